@@ -1,0 +1,73 @@
+#include "core/DynamicObject.hpp"
+
+namespace {
+
+bool isIntKey(const Value& v, int key) { return v.is(Value::Kind::Int) && v.asInt() == key; }
+
+}  // namespace
+
+int DynamicObject::indexOfText(std::string_view key) const {
+    for (std::size_t i = 0; i < ValueKey.size(); i += 2) {
+        const Value& k = ValueKey[i];
+        if (k.is(Value::Kind::Text) && k.asText() == key) return static_cast<int>(i / 2);
+    }
+    return -1;
+}
+
+void DynamicObject::Add(Value key, Value value) {
+    // An integer key replaces the pair with the same integer so that the
+    // "one pair per key" invariant holds for boxed integers too.
+    int at = key.is(Value::Kind::Int) ? ContainsKey(key.asInt()) : ContainsKey(key);
+    if (at >= 0) RemoveAt(at);
+    ValueKey.push_back(std::move(key));
+    ValueKey.push_back(std::move(value));
+}
+
+Value DynamicObject::Get(const Value& key) const {
+    if (key.is(Value::Kind::Text)) return Get(std::string_view(key.asText()));
+    const int at = ContainsKey(key);
+    return at >= 0 ? ValueKey[static_cast<std::size_t>(at) * 2 + 1] : Value();
+}
+
+Value DynamicObject::Get(std::string_view textKey) const {
+    const int at = indexOfText(textKey);
+    return at >= 0 ? ValueKey[static_cast<std::size_t>(at) * 2 + 1] : Value();
+}
+
+Value* DynamicObject::Find(std::string_view textKey) {
+    const int at = indexOfText(textKey);
+    return at >= 0 ? &ValueKey[static_cast<std::size_t>(at) * 2 + 1] : nullptr;
+}
+
+int DynamicObject::ContainsKey(const Value& key) const {
+    for (std::size_t i = 0; i < ValueKey.size(); i += 2) {
+        if (Value::identical(ValueKey[i], key)) return static_cast<int>(i / 2);
+    }
+    return -1;
+}
+
+int DynamicObject::ContainsKey(int key) const {
+    for (std::size_t i = 0; i < ValueKey.size(); i += 2) {
+        if (isIntKey(ValueKey[i], key)) return static_cast<int>(i / 2);
+    }
+    return -1;
+}
+
+Value DynamicObject::GetAt(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) * 2 >= ValueKey.size()) return {};
+    return ValueKey[static_cast<std::size_t>(index) * 2 + 1];
+}
+
+Value DynamicObject::KeyAt(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) * 2 >= ValueKey.size()) return {};
+    return ValueKey[static_cast<std::size_t>(index) * 2];
+}
+
+void DynamicObject::RemoveAt(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) * 2 >= ValueKey.size()) return;
+    const auto first = ValueKey.begin() + static_cast<std::ptrdiff_t>(index) * 2;
+    ValueKey.erase(first, first + 2);
+}
+
+void DynamicObject::RemoveByKey(const Value& key) { RemoveAt(ContainsKey(key)); }
+void DynamicObject::RemoveByKey(int key) { RemoveAt(ContainsKey(key)); }

@@ -1,0 +1,48 @@
+#pragma once
+// An ordered record of key/value pairs, stored flat in ValueKey (key at even
+// positions, its value right after). A key occurs at most once; writing a key
+// again moves its pair to the end, so iteration by position follows the order
+// of last writes.
+//
+// Keys match by identity (Value::identical): the same object, or a text of the
+// same content. Integer keys are boxed and found only through the integer
+// forms of ContainsKey and RemoveByKey.
+#include <memory>
+#include <string_view>
+
+#include "core/Value.hpp"
+
+class DynamicObject {
+public:
+    ValueList ValueKey;
+
+    void Add(Value key, Value value);
+    // Item set: the type text is ignored, as the callers' own bookkeeping.
+    void Set(Value key, Value value) { Add(std::move(key), std::move(value)); }
+
+    // The value under key, or an empty value when the key is absent.
+    Value Get(const Value& key) const;
+    Value Get(std::string_view textKey) const;
+    Value Get(const char* textKey) const { return Get(std::string_view(textKey)); }
+    // In-place access to an existing text key's value (null when absent).
+    Value* Find(std::string_view textKey);
+
+    int ContainsKey(const Value& key) const;  // object form
+    int ContainsKey(int key) const;           // integer form
+    int ContainsKey(const char* key) const { return ContainsKey(Value(key)); }
+
+    // Value and key of the pair at a position; empty past the end.
+    Value GetAt(int index) const;
+    Value KeyAt(int index) const;
+    void RemoveAt(int index);
+    void RemoveByKey(const Value& key);
+    void RemoveByKey(int key);
+
+    int Count() const { return static_cast<int>(ValueKey.size() / 2); }
+    void Clear() { ValueKey = ValueList(); }
+
+private:
+    int indexOfText(std::string_view key) const;
+};
+
+inline DynamicObjectRef makeRecord() { return std::make_shared<DynamicObject>(); }

@@ -1,0 +1,127 @@
+#include "core/ListenerRegistry.hpp"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "core/Hash.hpp"
+#include "core/Log.hpp"
+
+namespace Tavolin::Core::Events {
+namespace {
+
+constexpr std::size_t kInlineSnapshot = 16;
+
+// Runs call(h) for a snapshot of list taken now.
+template <class H, class F>
+void forEachInSnapshot(const std::vector<H>& list, F&& call) {
+    const std::size_t n = list.size();
+    std::array<H, kInlineSnapshot> local;
+    std::unique_ptr<H[]> heap;
+    H* snap = local.data();
+    if (n > kInlineSnapshot) {
+        heap = std::make_unique<H[]>(n);
+        snap = heap.get();
+    }
+    std::copy(list.begin(), list.end(), snap);
+    for (std::size_t i = 0; i < n; ++i) call(snap[i]);
+}
+
+}  // namespace
+
+template <class H>
+void ListenerRegistry::add(std::vector<Entry<H>>& map, int id, H handler, std::string_view graphName,
+                           const char* dupMessage) {
+    for (Entry<H>& e : map) {
+        if (e.id != id) continue;
+        if (rejectDuplicates_ && std::find(e.list.begin(), e.list.end(), handler) != e.list.end()) {
+            Utils::Log::message(std::string(dupMessage) + std::string(graphName));
+            return;
+        }
+        e.list.push_back(handler);
+        return;
+    }
+    map.push_back(Entry<H>{id, {handler}});
+}
+
+template <class H>
+void ListenerRegistry::remove(std::vector<Entry<H>>& map, int id, const H& handler) {
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (it->id != id) continue;
+        auto found = std::find(it->list.begin(), it->list.end(), handler);
+        if (found != it->list.end()) it->list.erase(found);
+        if (it->list.empty()) map.erase(it);
+        return;
+    }
+}
+
+void ListenerRegistry::addEventListener(std::string_view eventName, EventHandlerFunction handler) {
+    addEventListener(hashName(eventName), handler, eventName);
+}
+void ListenerRegistry::addEventListener(int eventID, EventHandlerFunction handler) {
+    addEventListener(eventID, handler, std::to_string(eventID));
+}
+void ListenerRegistry::addEventListener(std::string_view eventName, DataEventHandlerFunction handler) {
+    addEventListener(hashName(eventName), handler, eventName);
+}
+void ListenerRegistry::addEventListener(int eventID, DataEventHandlerFunction handler) {
+    addEventListener(eventID, handler, std::to_string(eventID));
+}
+void ListenerRegistry::addEventListener(int eventID, EventHandlerFunction handler, std::string_view eventGraphName) {
+    add(listners, eventID, handler, eventGraphName, "has ===========Listen=");
+}
+void ListenerRegistry::addEventListener(int eventID, DataEventHandlerFunction handler,
+                                        std::string_view eventGraphName) {
+    add(dataListners, eventID, handler, eventGraphName, "has ===========DataListen=");
+}
+
+void ListenerRegistry::removeEventListener(std::string_view eventName, EventHandlerFunction handler) {
+    remove(listners, hashName(eventName), handler);
+}
+void ListenerRegistry::removeEventListener(int eventID, EventHandlerFunction handler) {
+    remove(listners, eventID, handler);
+}
+void ListenerRegistry::removeEventListener(std::string_view eventName, DataEventHandlerFunction handler) {
+    remove(dataListners, hashName(eventName), handler);
+}
+void ListenerRegistry::removeEventListener(int eventID, DataEventHandlerFunction handler) {
+    remove(dataListners, eventID, handler);
+}
+
+void ListenerRegistry::dispatch(std::string_view eventName) { dispatch(hashName(eventName), Value(), eventName); }
+void ListenerRegistry::dispatch(std::string_view eventName, const Value& data) {
+    dispatch(hashName(eventName), data, eventName);
+}
+
+void ListenerRegistry::dispatch(int eventID, const Value& data, std::string_view eventName) {
+    onDispatch(eventID, eventName, data);
+    Event e(eventID, eventName, data, this);
+    // The registry itself may be disposed by a handler; its maps stay valid
+    // (only emptied) because disposal never frees the registry mid-call.
+    if (const auto* entry = findEntry(dataListners, eventID)) {
+        forEachInSnapshot(entry->list, [&e](const DataEventHandlerFunction& h) {
+            if (h.receiverGone()) return;
+            if (e.canBeDisptached(h.receiver)) h(e);
+        });
+    }
+    if (const auto* entry = findEntry(listners, eventID)) {
+        forEachInSnapshot(entry->list, [&e](const EventHandlerFunction& h) {
+            if (h.receiverGone()) return;
+            if (e.canBeDisptached(h.receiver)) h();
+        });
+    }
+}
+
+void ListenerRegistry::clearEvents() {
+    listners.clear();
+    dataListners.clear();
+}
+
+int ListenerRegistry::listenerCount(int eventID) const {
+    int n = 0;
+    if (const auto* e = findEntry(listners, eventID)) n += static_cast<int>(e->list.size());
+    if (const auto* e = findEntry(dataListners, eventID)) n += static_cast<int>(e->list.size());
+    return n;
+}
+
+}  // namespace Tavolin::Core::Events

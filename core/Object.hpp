@@ -1,0 +1,76 @@
+#pragma once
+// Identity and liveness for every object that others may refer to beyond one
+// call: event receivers, values that name an object, tween targets, pending
+// completions.
+//
+// Each Object takes a slot in one process-wide slot map when it is built and
+// gives it back when it is destroyed; the slot's generation then moves on, so
+// an ObjectId (slot index + generation) of a destroyed object never resolves
+// again, even when its slot and its address are reused. Handle<T> wraps an
+// ObjectId and yields T* or null. Single-threaded by design: the whole game
+// runs on the main thread.
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+class Object;
+
+struct ObjectId {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;  // 0: no object
+
+    constexpr bool isNull() const noexcept { return generation == 0; }
+    friend constexpr bool operator==(ObjectId, ObjectId) noexcept = default;
+};
+
+class ObjectRegistry {
+public:
+    // The live object behind id, or null once it is gone.
+    static Object* resolve(ObjectId id) noexcept;
+    static bool alive(ObjectId id) noexcept { return resolve(id) != nullptr; }
+    // Number of objects alive now (for leak reports and tests).
+    static std::size_t liveCount() noexcept;
+
+private:
+    friend class Object;
+    static ObjectId acquire(Object* object);
+    static void release(ObjectId id) noexcept;
+};
+
+class Object {
+public:
+    Object() : objectId_(ObjectRegistry::acquire(this)) {}
+    virtual ~Object() { ObjectRegistry::release(objectId_); }
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectId objectId() const noexcept { return objectId_; }
+
+private:
+    ObjectId objectId_;
+};
+
+template <class T>
+class Handle {
+public:
+    Handle() = default;
+    Handle(const T* object) : id_(object ? object->objectId() : ObjectId{}) {}  // NOLINT: implicit on purpose
+
+    T* get() const noexcept {
+        Object* o = ObjectRegistry::resolve(id_);
+        if constexpr (std::is_same_v<T, Object>) {
+            return o;
+        } else {
+            return dynamic_cast<T*>(o);
+        }
+    }
+    T* operator->() const noexcept { return get(); }
+    explicit operator bool() const noexcept { return get() != nullptr; }
+    ObjectId id() const noexcept { return id_; }
+    void reset() noexcept { id_ = {}; }
+
+    friend bool operator==(const Handle& a, const Handle& b) noexcept { return a.id_ == b.id_; }
+
+private:
+    ObjectId id_{};
+};

@@ -1,0 +1,121 @@
+#pragma once
+// The one dynamically typed value of the system: what records, arrays, event
+// payloads and argument tables hold.
+//
+// Scalars and text are held by value. Lists, records, tables, points, arrays
+// and event payloads are reference types: the Value holds a shared pointer,
+// so every holder of the same Value sees changes made in place (the rules
+// rely on this for records and points). Objects of the system (bubbles,
+// display objects) are held by ObjectId and read back as T* or null once the
+// object is gone, so a stored value never keeps a dead object reachable.
+//
+// Readers know what they expect: asX() on a value of another kind throws
+// ValueTypeError, a programming error that must surface in tests rather than
+// read garbage. Numbers convert among int, float and double.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/Object.hpp"
+#include "core/Point.hpp"
+
+class DynamicObject;
+class Hashtable;
+class EData;
+class Value;
+namespace Tavolin::Core::Utils {
+class Array;
+}
+
+using ValueList = std::vector<Value>;
+using ValueListRef = std::shared_ptr<ValueList>;
+using DynamicObjectRef = std::shared_ptr<DynamicObject>;
+using HashtableRef = std::shared_ptr<Hashtable>;
+using EDataRef = std::shared_ptr<EData>;
+using ArrayRef = std::shared_ptr<Tavolin::Core::Utils::Array>;
+using Tavolin::Core::Utils::PointRef;
+
+class ValueTypeError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+class Value {
+public:
+    enum class Kind { Empty, Int, Float, Double, Bool, Text, List, Record, Table, Point, Array, EventData, Object };
+
+    Value() = default;
+    Value(int v) : v_(v) {}
+    Value(float v) : v_(v) {}
+    Value(double v) : v_(v) {}
+    Value(bool v) : v_(v) {}
+    Value(std::string v) : v_(std::move(v)) {}
+    Value(std::string_view v) : v_(std::string(v)) {}
+    Value(const char* v) : v_(std::string(v)) {}
+    Value(ValueListRef v) : v_(std::move(v)) {}
+    Value(DynamicObjectRef v) : v_(std::move(v)) {}
+    Value(HashtableRef v) : v_(std::move(v)) {}
+    Value(PointRef v) : v_(std::move(v)) {}
+    Value(ArrayRef v) : v_(std::move(v)) {}
+    Value(EDataRef v) : v_(std::move(v)) {}
+    Value(const Object* o) : v_(ObjectRef{o ? o->objectId() : ObjectId{}}) {}
+
+    Kind kind() const { return static_cast<Kind>(v_.index()); }
+    bool isEmpty() const { return kind() == Kind::Empty; }
+    bool isNumber() const { return kind() == Kind::Int || kind() == Kind::Float || kind() == Kind::Double; }
+    bool is(Kind k) const { return kind() == k; }
+
+    int asInt() const;
+    float asFloat() const;
+    double asDouble() const;
+    bool asBool() const;
+    const std::string& asText() const;
+    const ValueListRef& asList() const;
+    const DynamicObjectRef& asRecord() const;
+    const HashtableRef& asTable() const;
+    const PointRef& asPoint() const;
+    const ArrayRef& asArray() const;
+    const EDataRef& asEData() const;
+
+    // The object this value names, or null when it is gone or of another type.
+    template <class T = Object>
+    T* asObject() const {
+        if (kind() != Kind::Object) return nullptr;
+        Object* o = ObjectRegistry::resolve(std::get<ObjectRef>(v_).id);
+        if constexpr (std::is_same_v<T, Object>) {
+            return o;
+        } else {
+            return dynamic_cast<T*>(o);
+        }
+    }
+    ObjectId objectId() const { return kind() == Kind::Object ? std::get<ObjectRef>(v_).id : ObjectId{}; }
+
+    // Identity as record keys and Array.Contains see it: the same object,
+    // record, list or point; texts by content (every text key is a named
+    // constant). Boxed numbers and booleans are never identical to anything,
+    // because each boxing makes a new object.
+    static bool identical(const Value& a, const Value& b);
+
+    static const char* kindName(Kind k);
+
+private:
+    struct ObjectRef {
+        ObjectId id;
+    };
+    using Storage = std::variant<std::monostate, int, float, double, bool, std::string, ValueListRef, DynamicObjectRef,
+                                 HashtableRef, PointRef, ArrayRef, EDataRef, ObjectRef>;
+
+    [[noreturn]] void typeError(const char* wanted) const;
+    template <class T>
+    const T& ref(const char* wanted) const;
+
+    Storage v_;
+};
+
+// Shorthands for building shared values.
+inline ValueListRef makeList(ValueList items = {}) { return std::make_shared<ValueList>(std::move(items)); }
+inline PointRef makePoint(float x, float y) { return std::make_shared<Tavolin::Core::Utils::Point>(x, y); }
+inline PointRef makePoint(const Tavolin::Core::Utils::Point& p) { return std::make_shared<Tavolin::Core::Utils::Point>(p); }

@@ -1,0 +1,158 @@
+#include "game/Bubble.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/DynamicObject.hpp"
+#include "core/EData.hpp"
+#include "game/BubbleMessage.hpp"
+
+namespace {
+
+bool contains(const std::vector<Bubble*>& list, const Bubble* b) {
+    return std::find(list.begin(), list.end(), b) != list.end();
+}
+
+}  // namespace
+
+Bubble::Bubble(Tavolin::Core::Events::IDispatcher& game, float radius, bool freeFloat)
+    : _game(&game), _radius(radius), _freeFloat(freeFloat) {}
+
+void Bubble::announce(std::string_view name) { _game->dispatch(name, Value(this)); }
+
+void Bubble::pos(const Point& value) {
+    if (value.equals(_pos)) return;
+    _pos = value;
+    _lastPos = value;
+    if (_enabled) announce(BubbleMessage::NOTIFY_BUBBLE_POSITION_UPDATED);
+}
+
+void Bubble::enable(const std::string& type, const Point& pos) {
+    _type = type;
+    const Point at = pos;  // pos may be this bubble's own position
+    _pos = at;
+    _lastPos = at;
+    _connected = false;
+    _enabled = true;
+    announce(BubbleMessage::NOTIFY_BUBBLE_ENABLED);
+}
+
+void Bubble::disable() {
+    _enabled = false;
+    _moving = false;
+    announce(BubbleMessage::NOTIFY_BUBBLE_DISABLED);
+}
+
+void Bubble::shoot(float angle, float speed) {
+    _moving = true;
+    const double theta = static_cast<double>(angle) / 180.0 * std::numbers::pi;
+    _speed.set(static_cast<float>(std::sin(theta)) * speed, -static_cast<float>(std::cos(theta)) * speed);
+    announce(BubbleMessage::NOTIFY_BUBBLE_SHOT);
+}
+
+void Bubble::tick(float delta) {
+    if (_moving) iterateMovement(std::min(delta, 1.0f / MIN_TICK_FRAMERATE));
+}
+
+bool Bubble::advance(Point& pos, Point& speed, float radius, float delta) {
+    pos.x(pos.x() + speed.x() * delta);
+    pos.y(pos.y() + speed.y() * delta);
+    if (pos.x() <= radius) {
+        pos.x(2 * radius - pos.x());
+        speed.x(-speed.x());
+        return true;
+    }
+    if (pos.x() >= 1 - radius) {
+        pos.x(2 * (1 - radius) - pos.x());
+        speed.x(-speed.x());
+        return true;
+    }
+    return false;
+}
+
+void Bubble::iterateMovement(float delta) {
+    _lastPos = _pos;
+    if (advance(_pos, _speed, _radius, delta)) announce(BubbleMessage::NOTIFY_BUBBLE_BOUNCED);
+    announce(BubbleMessage::NOTIFY_BUBBLE_POSITION_UPDATED);
+}
+
+int Bubble::snap(const Point& from, const Point& to) {
+    _pos = to;
+    auto data = makeRecord();
+    data->Add("from", makePoint(from));
+    data->Add("to", makePoint(to));
+    _game->dispatch(BubbleMessage::NOTIFY_BUBBLE_SNAPPED, Value(makeEData(std::move(data), this)));
+
+    std::vector<Bubble*> matching;
+    checkForNeighborMatches(matching, nullptr);
+    const int n = static_cast<int>(matching.size());
+    if (n >= MATCHES_NEEDED_TO_BURST) {
+        for (int i = 0; i < n; ++i) matching[static_cast<std::size_t>(i)]->burst(i);
+    }
+    return n;
+}
+
+void Bubble::checkForNeighborMatches(std::vector<Bubble*>& matching, std::vector<Bubble*>* checked) {
+    std::vector<Bubble*> fresh;
+    if (checked == nullptr) {
+        checked = &fresh;
+        checked->push_back(this);
+        matching.push_back(this);
+    }
+    for (Bubble* n : _neighbors) {
+        if (!n->_enabled || contains(*checked, n)) continue;
+        checked->push_back(n);
+        if (n->_type == _type) {
+            matching.push_back(n);
+            n->checkForNeighborMatches(matching, checked);
+        }
+    }
+}
+
+void Bubble::touchNeighbors(const Point& origin, const PointRef& dir, int recursionLevel,
+                            std::vector<Bubble*>* touched) {
+    (void)origin;  // the push depends on the flight direction only
+    std::vector<Bubble*> fresh;
+    if (touched == nullptr) {
+        touched = &fresh;
+        touched->push_back(this);
+    }
+    for (Bubble* n : _neighbors) {
+        if (!n->_enabled || contains(*touched, n)) continue;
+        Point d = _pos.subtract(n->_pos);
+        d.normalize();
+        const float amount = (1 - d.dotProduct(*dir)) * 0.5f;
+        auto data = makeRecord();
+        data->Add("dir", dir);
+        data->Add("amount", amount);
+        data->Add("distance", recursionLevel);
+        _game->dispatch(BubbleMessage::NOTIFY_BUBBLE_TOUCHED, Value(makeEData(std::move(data), n)));
+        touched->push_back(n);
+    }
+    if (recursionLevel >= MAX_RECURSIONS) return;
+    for (Bubble* n : _neighbors) {
+        if (n->_enabled) n->touchNeighbors(origin, dir, recursionLevel + 1, touched);
+    }
+}
+
+void Bubble::burst(int indexInGroup) {
+    auto data = makeRecord();
+    data->Add("burstIndex", indexInGroup);
+    _game->dispatch(BubbleMessage::NOTIFY_BUBBLE_BURSTED, Value(makeEData(std::move(data), this)));
+    disable();
+}
+
+void Bubble::drop(int indexInGroup) {
+    auto data = makeRecord();
+    data->Add("burstIndex", indexInGroup);
+    _game->dispatch(BubbleMessage::NOTIFY_BUBBLE_DROPPED, Value(makeEData(std::move(data), this)));
+    disable();
+}
+
+void Bubble::markConnected() {
+    _connected = true;
+    for (Bubble* n : _neighbors) {
+        if (n->_enabled && !n->_connected) n->markConnected();
+    }
+}
