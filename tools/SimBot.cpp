@@ -18,8 +18,22 @@ bool contains(const std::vector<const Bubble*>& list, const Bubble* b) {
     return std::find(list.begin(), list.end(), b) != list.end();
 }
 
+// The lowest point a shot can reach before the hit test could find anything:
+// the lowest enabled slot (row 0 counts even when free), plus a margin wider
+// than one step's search box. Below it the flight needs no hit test.
+float reachLine(const GameLogic& logic) {
+    float lowest = 0;
+    for (int r = 0; r < logic.numRows(); ++r) {
+        for (int c = 0; c < logic.numCols(); ++c) {
+            const Bubble& b = logic.bubbleAt(r, c);
+            if (r == 0 || b.enabled()) lowest = std::max(lowest, b.pos().y());
+        }
+    }
+    return lowest + 4 * logic.bubbleRadius() + 0.1f;
+}
+
 // Where a shot at this angle lands; null for a predicted miss.
-Bubble* predictLanding(const GameLogic& logic, float angle) {
+Bubble* predictLanding(const GameLogic& logic, float angle, float reach) {
     const float speed = logic.constants("bubbleSpeed").asFloat();
     const double theta = static_cast<double>(angle) / 180.0 * std::numbers::pi;
     Point pos = logic.shootingArmPos();
@@ -27,6 +41,7 @@ Bubble* predictLanding(const GameLogic& logic, float angle) {
     const float dt = std::min(static_cast<float>(1.0 / 80.0), 1.0f / Bubble::MIN_TICK_FRAMERATE);
     for (int i = 0; i < MAX_FLIGHT_STEPS; ++i) {
         Bubble::advance(pos, vel, logic.bubbleRadius(), dt);
+        if (pos.y() > reach) continue;
         if (Bubble* target = logic.findSnapTarget(pos, vel)) return target;
         if (pos.y() < 0) return nullptr;
     }
@@ -76,10 +91,11 @@ float SimBot::chooseAngle(const GameLogic& logic) const {
     // From the centre outwards, so that among equal landings the straighter
     // shot wins.
     const int steps = static_cast<int>(MAX_ANGLE / ANGLE_STEP);
+    const float reach = reachLine(logic);
     for (int i = 0; i <= 2 * steps; ++i) {
         const int k = (i + 1) / 2;
         const float angle = (i % 2 == 1 ? 1.0f : -1.0f) * ANGLE_STEP * static_cast<float>(k);
-        Bubble* target = predictLanding(logic, angle);
+        Bubble* target = predictLanding(logic, angle, reach);
         const float s = target ? scoreLanding(logic, target) : -50000.0f;
         if (s > bestScore) {
             bestScore = s;

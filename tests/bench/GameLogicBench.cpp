@@ -1,0 +1,59 @@
+// Frame steps of a running level: a field of 15 full rows and a shot in
+// flight under it. The shot is put back below the field before it can land,
+// so every measured step is one in which no bubble lands.
+#include <benchmark/benchmark.h>
+
+#include "game/GameLogic.hpp"
+#include "game/LevelConstants.hpp"
+#include "tests/bench/AllocCounter.hpp"
+#include "tools/SimBot.hpp"
+#include "tools/SimChannel.hpp"
+#include "tools/Simulator.hpp"
+
+using Tavolin::Core::Utils::Point;
+
+static void BM_FrameStepFullField(benchmark::State& state) {
+    SimChannel channel(1);
+    auto constants = LevelConstants::build(12);
+    constants->Add("numStartRows", 15);
+    GameLogic logic(channel, constants, 0, 12);
+    logic.shootingArmPos(Point(0.5f, 1.3846154f));
+    logic.start();
+    logic.shootingArmAngle(70);
+    logic.shoot();
+    Bubble* shot = logic.currentBubble();
+    const Point start(0.5f, 1.45f);
+
+    std::size_t allocs = 0;
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        if (shot->pos().y() < 1.33f) shot->pos(start);
+        const std::size_t before = bench::allocationCount();
+        channel.stepFrame();
+        allocs += bench::allocationCount() - before;
+        ++steps;
+    }
+    if (logic.gameStatus() != GameLogic::GAME_STATUS_STARTED || !shot->moving()) {
+        state.SkipWithError("the shot landed: the benchmark no longer measures flight");
+    }
+    state.SetItemsProcessed(steps);
+    state.counters["allocs_per_step"] = benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(steps));
+}
+BENCHMARK(BM_FrameStepFullField);
+
+// A whole level played by the bot, for the simulator's own throughput
+// (aiming included).
+static void BM_BotLevel(benchmark::State& state) {
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        SimOptions o;
+        o.bot = true;
+        const SimSummary s = runSimulation(o, nullptr);
+        frames += s.frames;
+        benchmark::DoNotOptimize(s.score);
+    }
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BotLevel)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
