@@ -52,8 +52,10 @@ private:
     Object* _currentTarget = nullptr;
 };
 
-// A small general payload.
-struct EventData {
+// A small general payload. An Object, so a dispatch can pass it by handle
+// for the length of the delivery: Value(&payload), read with
+// e.data().asObject<EventData>().
+struct EventData : Object {
     explicit EventData(Value d) : data(std::move(d)) {}
     EventData(int i, std::string s) : int_data(i), str_data(std::move(s)) {}
 

@@ -1,0 +1,116 @@
+#pragma once
+// The HTTP client: libcurl's multi interface, driven from the main thread.
+//
+// The frame loop calls poll() once per frame. poll() never blocks (unless a
+// caller asks it to wait up to a few milliseconds for socket activity, as
+// tests do): name resolution runs on curl's resolver thread, connects and
+// TLS handshakes are non-blocking, and each poll moves every transfer on as
+// far as its sockets allow.
+//
+// Completions are delivered only from inside poll(), on the calling thread,
+// never from inside the call that started the request (even a request that
+// fails at once waits for the next poll). A request names its requester as
+// a Handle; when the requester is gone by then, the answer is dropped and
+// its callback never runs. cancel() does the same for an id, at any time,
+// including from inside another request's callback.
+//
+// Safety: only http and https (also across redirects); TLS peer and host
+// verification always on; connect and total timeouts on every request; the
+// body is capped, and a larger one is an error without the body. Log lines
+// name the scheme, host and path of a URL, never its query or user info, and
+// never form fields.
+//
+// Single-threaded: every call, including the destructor, belongs to the
+// thread that created the client. Destroying the client drops every pending
+// request without calling back; it must not happen inside a callback.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/Object.hpp"
+
+namespace Engine {
+
+struct HttpOptions {
+    long connectTimeoutMs = 10'000;
+    long totalTimeoutMs = 30'000;
+    std::size_t maxBodyBytes = 4u << 20;
+    // A PEM bundle of trusted certificates instead of the system's (tests,
+    // a private server); empty uses the system store.
+    std::string caFile;
+};
+
+struct HttpTextResult {
+    long status = 0;    // the HTTP status, 0 when no answer arrived
+    std::string text;   // the body, also on an HTTP error status
+    std::string error;  // empty on success
+    bool ok() const noexcept { return error.empty(); }
+};
+
+struct HttpBytesResult {
+    long status = 0;
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    bool ok() const noexcept { return error.empty(); }
+};
+
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+class Http {
+public:
+    using RequestId = std::uint64_t;  // never 0
+    using TextCallback = std::function<void(const HttpTextResult&)>;
+    using BytesCallback = std::function<void(const HttpBytesResult&)>;
+
+    // More than this many requests at once is a caller bug (a request loop);
+    // the extra ones fail at the next poll.
+    static constexpr std::size_t kMaxPending = 64;
+
+    explicit Http(HttpOptions defaults = {});
+    ~Http();
+    Http(const Http&) = delete;
+    Http& operator=(const Http&) = delete;
+
+    // POSTs fields as application/x-www-form-urlencoded. A null requester
+    // means the caller lives as long as the client and always hears back.
+    RequestId postForm(std::string_view url, const FormFields& fields, Handle<Object> requester, TextCallback done,
+                       const std::optional<HttpOptions>& options = std::nullopt);
+    // GETs url as bytes.
+    RequestId download(std::string_view url, Handle<Object> requester, BytesCallback done,
+                       const std::optional<HttpOptions>& options = std::nullopt);
+
+    // The request's callback will not run. Unknown or finished ids are ignored.
+    void cancel(RequestId id);
+
+    // Moves transfers on and delivers finished ones. waitMs > 0 first waits up
+    // to that long for socket activity (for loops that have nothing else to
+    // do, such as tests); the frame loop passes 0.
+    void poll(int waitMs = 0);
+
+    // Requests started and not yet delivered or cancelled.
+    std::size_t pending() const noexcept;
+
+    // The urlencoded form body: name=value pairs joined by '&', every byte
+    // but A-Z a-z 0-9 - . _ ~ percent-encoded.
+    static std::string encodeForm(const FormFields& fields);
+    // scheme://host[:port]/path of url, for log lines.
+    static std::string redactUrl(std::string_view url);
+
+private:
+    struct Transfer;
+    struct Impl;
+
+    RequestId start(std::unique_ptr<Transfer> transfer, std::string_view url, const HttpOptions& options);
+    void finish(Transfer& transfer, long curlCode);
+    void deliver(Transfer& transfer);
+
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Engine

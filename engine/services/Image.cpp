@@ -1,0 +1,121 @@
+#include "engine/services/Image.hpp"
+
+#include <png.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "core/Log.hpp"
+
+namespace Engine {
+using Tavolin::Core::Utils::Log;
+
+namespace {
+
+// libpng's simplified interface reports errors through the png_image record
+// instead of longjmp, so no jump ever crosses C++ frames; this keeps the
+// record's internal state freed on every path.
+class PngImage {
+public:
+    PngImage() {
+        std::memset(&image_, 0, sizeof image_);
+        image_.version = PNG_IMAGE_VERSION;
+    }
+    ~PngImage() { png_image_free(&image_); }
+    PngImage(const PngImage&) = delete;
+    PngImage& operator=(const PngImage&) = delete;
+
+    png_image* get() noexcept { return &image_; }
+    png_image* operator->() noexcept { return &image_; }
+    std::string message() const { return image_.message[0] ? image_.message : "unknown libpng error"; }
+
+private:
+    png_image image_;
+};
+
+}  // namespace
+
+Image::Image(std::uint32_t width, std::uint32_t height) {
+    if (width == 0 || height == 0 || std::size_t{height} > SIZE_MAX / kChannels / width) return;
+    width_ = width;
+    height_ = height;
+    pixels_.assign(std::size_t{width} * height * kChannels, 0);
+}
+
+Image::Image(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> rgba) {
+    if (width == 0 || height == 0 || rgba.size() != std::size_t{width} * height * kChannels) {
+        Log::error("Image: " + std::to_string(rgba.size()) + " bytes do not make a " + std::to_string(width) + "x" +
+                   std::to_string(height) + " RGBA picture");
+        return;
+    }
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(rgba);
+}
+
+std::optional<Image> Image::decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
+                                      std::string_view what) {
+    const std::string name(what);
+    if (bytes.size() > limits.maxFileBytes) {
+        Log::warning("Image: " + name + " refused: " + std::to_string(bytes.size()) + " bytes is over the limit of " +
+                     std::to_string(limits.maxFileBytes));
+        return std::nullopt;
+    }
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
+        Log::warning("Image: " + name + " refused: not a PNG file");
+        return std::nullopt;
+    }
+    PngImage png;
+    // Reads only the signature and the header chunk: no pixel data yet.
+    if (!png_image_begin_read_from_memory(png.get(), bytes.data(), bytes.size())) {
+        Log::warning("Image: " + name + " refused: " + png.message());
+        return std::nullopt;
+    }
+    const std::uint32_t w = png->width;
+    const std::uint32_t h = png->height;
+    if (w == 0 || h == 0 || w > limits.maxWidth || h > limits.maxHeight ||
+        std::size_t{w} * h > limits.maxPixels) {
+        Log::warning("Image: " + name + " refused: " + std::to_string(w) + "x" + std::to_string(h) +
+                     " is over the size limit");
+        return std::nullopt;
+    }
+    png->format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(*png.get()));
+    if (pixels.size() != std::size_t{w} * h * kChannels) {
+        Log::error("Image: " + name + ": unexpected decoded size");
+        return std::nullopt;
+    }
+    if (!png_image_finish_read(png.get(), nullptr, pixels.data(), 0, nullptr)) {
+        Log::warning("Image: " + name + " refused: " + png.message());
+        return std::nullopt;
+    }
+    return Image(w, h, std::move(pixels));
+}
+
+std::optional<std::vector<std::uint8_t>> Image::encodePng() const {
+    if (empty()) {
+        Log::error("Image: cannot encode an empty picture");
+        return std::nullopt;
+    }
+    PngImage png;
+    png->width = width_;
+    png->height = height_;
+    png->format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    // First pass measures, second writes: the simplified writer has no
+    // growing buffer of its own.
+    if (!png_image_write_to_memory(png.get(), nullptr, &size, 0, pixels_.data(), 0, nullptr)) {
+        Log::error("Image: PNG encoding failed: " + png.message());
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> out(size);
+    if (!png_image_write_to_memory(png.get(), out.data(), &size, 0, pixels_.data(), 0, nullptr)) {
+        Log::error("Image: PNG encoding failed: " + png.message());
+        return std::nullopt;
+    }
+    out.resize(size);
+    return out;
+}
+
+}  // namespace Engine

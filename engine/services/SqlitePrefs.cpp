@@ -1,0 +1,284 @@
+#include "engine/services/SqlitePrefs.hpp"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <system_error>
+
+#include "core/Log.hpp"
+
+namespace Engine {
+namespace fs = std::filesystem;
+using Tavolin::Core::Utils::Log;
+
+namespace {
+
+// Another process (a second copy of the game) may hold the write lock for a
+// moment; waiting a little beats losing a setting, and writes are rare.
+constexpr int kBusyTimeoutMs = 250;
+
+bool damaged(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string describe(sqlite3* db, int rc) {
+    std::string text = sqlite3_errstr(rc);
+    if (db) {
+        const char* detail = sqlite3_errmsg(db);
+        if (detail && text != detail) text += std::string(": ") + detail;
+    }
+    return text;
+}
+
+std::string timeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+fs::path withSuffix(const fs::path& p, const char* suffix) { return fs::path(p.string() + suffix); }
+
+// A text argument for sqlite3_bind_text: a null pointer would bind SQL NULL,
+// which an empty string_view may carry.
+const char* textData(std::string_view s) { return s.data() ? s.data() : ""; }
+
+}  // namespace
+
+void SqlitePrefs::DbCloser::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+void SqlitePrefs::StmtFinalizer::operator()(sqlite3_stmt* stmt) const noexcept { sqlite3_finalize(stmt); }
+
+SqlitePrefs::SqlitePrefs(fs::path file) : file_(std::move(file)) {
+    std::string problem;
+    OpenOutcome outcome = tryOpen(problem);
+    if (outcome == OpenOutcome::Unusable) {
+        Log::error("Prefs: " + file_.string() + " is not a usable settings store (" + problem + ")");
+        if (moveAside()) {
+            outcome = tryOpen(problem);
+        } else {
+            problem = "could not move the unusable file aside";
+            outcome = OpenOutcome::Unavailable;
+        }
+    }
+    if (outcome != OpenOutcome::Ok) {
+        upsert_.reset();
+        remove_.reset();
+        removeAll_.reset();
+        db_.reset();
+        cache_.deleteAll();
+        Log::error("Prefs: cannot use " + file_.string() + " (" + problem +
+                   "); settings start on defaults and last for this session only");
+    }
+}
+
+SqlitePrefs::~SqlitePrefs() = default;
+
+SqlitePrefs::OpenOutcome SqlitePrefs::tryOpen(std::string& problem) {
+    upsert_.reset();
+    remove_.reset();
+    removeAll_.reset();
+    db_.reset();
+    cache_.deleteAll();
+
+    std::error_code ec;
+    const fs::file_status status = fs::status(file_, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        problem = "not a regular file";
+        return OpenOutcome::Unusable;
+    }
+
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    db_.reset(raw);  // owned even when opening failed: it must be closed
+    if (rc != SQLITE_OK) {
+        problem = describe(db_.get(), rc);
+        return damaged(rc) ? OpenOutcome::Unusable : OpenOutcome::Unavailable;
+    }
+    sqlite3* db = db_.get();
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    auto prepare = [&](const char* sql, Stmt& out) {
+        sqlite3_stmt* stmt = nullptr;
+        rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        out.reset(stmt);
+        return rc == SQLITE_OK;
+    };
+    // Runs sql to the end; firstText receives the first column of the first
+    // row, when there is one.
+    auto exec = [&](const char* sql, std::string* firstText) {
+        Stmt stmt;
+        if (!prepare(sql, stmt)) return false;
+        bool first = true;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            if (first && firstText) {
+                const unsigned char* t = sqlite3_column_text(stmt.get(), 0);
+                *firstText = t ? reinterpret_cast<const char*>(t) : "";
+            }
+            first = false;
+        }
+        return rc == SQLITE_DONE;
+    };
+    auto failed = [&](const char* step, OpenOutcome kind) {
+        problem = std::string(step) + ": " + describe(db, rc);
+        return damaged(rc) ? OpenOutcome::Unusable : kind;
+    };
+
+    // Everything is checked before anything is written, so a file that turns
+    // out not to be ours is moved aside exactly as it was found.
+    std::string check;
+    if (!exec("PRAGMA quick_check", &check)) return failed("integrity check", OpenOutcome::Unavailable);
+    if (check != "ok") {
+        problem = "integrity check: " + check;
+        return OpenOutcome::Unusable;
+    }
+    std::string tables;
+    if (!exec("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", &tables)) {
+        return failed("schema", OpenOutcome::Unavailable);
+    }
+    const bool existing = tables != "0";
+    Stmt select;
+    // An SQL error while preparing these means the file holds a table of
+    // that name with another layout: a foreign file, treated like a damaged one.
+    auto prepareAll = [&] {
+        return prepare("SELECT key, value FROM prefs", select) &&
+               prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                       "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                       upsert_) &&
+               prepare("DELETE FROM prefs WHERE key = ?1", remove_) && prepare("DELETE FROM prefs", removeAll_);
+    };
+    if (existing && !prepareAll()) return failed("table layout", OpenOutcome::Unusable);
+
+    std::string mode;
+    if (!exec("PRAGMA journal_mode=WAL", &mode)) return failed("journal mode", OpenOutcome::Unavailable);
+    if (mode != "wal") Log::warning("Prefs: " + file_.string() + " runs in journal mode '" + mode + "', not WAL");
+    if (!exec("PRAGMA synchronous=FULL", nullptr)) return failed("synchronous", OpenOutcome::Unavailable);
+    if (!existing) {
+        if (!exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID", nullptr)) {
+            return failed("create table", OpenOutcome::Unavailable);
+        }
+        if (!prepareAll()) return failed("prepare", OpenOutcome::Unavailable);
+    }
+
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+        sqlite3_stmt* row = select.get();
+        if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
+            Log::warning("Prefs: skipped a stored row whose key is not text");
+            continue;
+        }
+        const std::string key(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
+                              static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+        switch (sqlite3_column_type(row, 1)) {
+            case SQLITE_INTEGER: {
+                const sqlite3_int64 v = sqlite3_column_int64(row, 1);
+                if (v < INT_MIN || v > INT_MAX) {
+                    Log::warning("Prefs: skipped key '" + key + "': stored integer out of range");
+                } else {
+                    cache_.setInt(key, static_cast<int>(v));
+                }
+                break;
+            }
+            case SQLITE_TEXT: {
+                const unsigned char* t = sqlite3_column_text(row, 1);
+                const auto n = static_cast<std::size_t>(sqlite3_column_bytes(row, 1));
+                cache_.setString(key, std::string_view(t ? reinterpret_cast<const char*>(t) : "", t ? n : 0));
+                break;
+            }
+            default:
+                Log::warning("Prefs: skipped key '" + key + "': stored value is neither integer nor text");
+                break;
+        }
+    }
+    if (rc != SQLITE_DONE) return failed("load", OpenOutcome::Unavailable);
+    return OpenOutcome::Ok;
+}
+
+bool SqlitePrefs::moveAside() {
+    upsert_.reset();
+    remove_.reset();
+    removeAll_.reset();
+    db_.reset();  // closed before its file is renamed
+
+    std::error_code ec;
+    const std::string stamp = timeStamp();
+    fs::path aside;
+    for (int n = 0;; ++n) {
+        aside = withSuffix(file_, (".broken-" + stamp + (n ? "-" + std::to_string(n) : "")).c_str());
+        if (!fs::exists(fs::symlink_status(aside, ec))) break;
+        if (n == 100) {
+            Log::error("Prefs: no free name to move " + file_.string() + " aside");
+            return false;
+        }
+    }
+    fs::rename(file_, aside, ec);
+    if (ec) {
+        Log::error("Prefs: cannot move " + file_.string() + " aside: " + ec.message());
+        return false;
+    }
+    // The journals go with it: SQLite would replay a leftover WAL or hot
+    // journal into the fresh file. The shared-memory index is rebuilt from
+    // the WAL, so it is only removed.
+    for (const char* suffix : {"-wal", "-journal"}) {
+        const fs::path journal = withSuffix(file_, suffix);
+        if (!fs::exists(fs::symlink_status(journal, ec))) continue;
+        fs::rename(journal, withSuffix(aside, suffix), ec);
+        if (ec && !fs::remove(journal, ec)) {
+            Log::error("Prefs: cannot move the journal " + journal.string() + " aside");
+            return false;
+        }
+    }
+    fs::remove(withSuffix(file_, "-shm"), ec);
+    Log::warning("Prefs: moved the unusable settings file aside to " + aside.string() + "; starting on defaults");
+    return true;
+}
+
+bool SqlitePrefs::run(sqlite3_stmt* stmt, std::string_view what, std::string_view key) {
+    const int rc = sqlite3_step(stmt);
+    std::string problem;
+    if (rc != SQLITE_DONE) problem = describe(db_.get(), rc);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (rc == SQLITE_DONE) return true;
+    Log::error("Prefs: could not save " + std::string(what) + (key.empty() ? "" : " '" + std::string(key) + "'") +
+               " (" + problem + "); the change holds for this session only");
+    return false;
+}
+
+void SqlitePrefs::setInt(std::string_view key, int value) {
+    if (!acceptable(key)) return;
+    cache_.setInt(key, value);
+    if (!db_) return;
+    sqlite3_bind_text(upsert_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(upsert_.get(), 2, value);
+    run(upsert_.get(), "key", key);
+}
+
+void SqlitePrefs::setString(std::string_view key, std::string_view value) {
+    if (!acceptable(key, &value)) return;
+    cache_.setString(key, value);
+    if (!db_) return;
+    sqlite3_bind_text(upsert_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(upsert_.get(), 2, textData(value), static_cast<int>(value.size()), SQLITE_STATIC);
+    run(upsert_.get(), "key", key);
+}
+
+void SqlitePrefs::deleteKey(std::string_view key) {
+    cache_.deleteKey(key);
+    if (!db_ || key.empty()) return;
+    sqlite3_bind_text(remove_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    run(remove_.get(), "the removal of key", key);
+}
+
+void SqlitePrefs::deleteAll() {
+    cache_.deleteAll();
+    if (!db_) return;
+    run(removeAll_.get(), "the removal of all keys", {});
+}
+
+}  // namespace Engine

@@ -1,0 +1,78 @@
+#pragma once
+// The settings store on disk: one SQLite database file, one row per key.
+//
+// Durability: WAL journal with synchronous=FULL and every write its own
+// transaction, committed before the setter returns; a process killed right
+// after a write, or a power cut after it, keeps the value.
+//
+// Failure policy (the game must always start and keep running):
+// - A file SQLite cannot use as this store (not a database, damaged pages, a
+//   foreign layout, a directory in its place) is moved aside, together with
+//   its journal, under a ".broken-<time>" name, with a log line; the store
+//   starts empty on a fresh file. Nothing is deleted.
+// - A file that cannot be opened for other reasons (read-only or missing
+//   directory, locked by another process, I/O errors) is left untouched and
+//   the store runs in memory for this session, with a log line.
+// - A write that cannot be committed (full disk, read-only medium) is logged;
+//   the new value still answers reads for the rest of the session.
+// Keys and values always travel as bound parameters, never in SQL text.
+#include <filesystem>
+#include <memory>
+
+#include "engine/services/MemoryPrefs.hpp"
+#include "engine/services/Prefs.hpp"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Engine {
+
+class SqlitePrefs final : public Prefs {
+public:
+    explicit SqlitePrefs(std::filesystem::path file);
+    ~SqlitePrefs() override;
+    SqlitePrefs(const SqlitePrefs&) = delete;
+    SqlitePrefs& operator=(const SqlitePrefs&) = delete;
+
+    bool hasKey(std::string_view key) const override { return cache_.hasKey(key); }
+    int getInt(std::string_view key, int defaultValue = 0) const override { return cache_.getInt(key, defaultValue); }
+    std::string getString(std::string_view key, std::string_view defaultValue = {}) const override {
+        return cache_.getString(key, defaultValue);
+    }
+
+    void setInt(std::string_view key, int value) override;
+    void setString(std::string_view key, std::string_view value) override;
+    void deleteKey(std::string_view key) override;
+    void deleteAll() override;
+
+    // False when the store fell back to memory for this session.
+    bool persistent() const noexcept { return db_ != nullptr; }
+    const std::filesystem::path& file() const noexcept { return file_; }
+
+private:
+    struct DbCloser {
+        void operator()(sqlite3* db) const noexcept;
+    };
+    struct StmtFinalizer {
+        void operator()(sqlite3_stmt* stmt) const noexcept;
+    };
+    using Db = std::unique_ptr<sqlite3, DbCloser>;
+    using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+    enum class OpenOutcome { Ok, Unusable, Unavailable };
+    OpenOutcome tryOpen(std::string& problem);
+    bool moveAside();
+    void load();
+    // Runs a prepared write; logs and returns false when it did not commit.
+    bool run(sqlite3_stmt* stmt, std::string_view what, std::string_view key);
+
+    std::filesystem::path file_;
+    MemoryPrefs cache_;
+    // Declared before the statements: statements must be finalized first.
+    Db db_;
+    Stmt upsert_;
+    Stmt remove_;
+    Stmt removeAll_;
+};
+
+}  // namespace Engine

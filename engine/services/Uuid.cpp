@@ -1,0 +1,69 @@
+#include "engine/services/Uuid.hpp"
+
+#include <sys/random.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <random>
+
+#include "core/Log.hpp"
+
+namespace Engine {
+using Tavolin::Core::Utils::Log;
+
+bool secureRandomBytes(std::span<std::uint8_t> out) {
+    std::size_t have = 0;
+    while (have < out.size()) {
+        const ssize_t n = ::getrandom(out.data() + have, out.size() - have, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        have += static_cast<std::size_t>(n);
+    }
+    if (have == out.size()) return true;
+    // Only a kernel without getrandom (or a sandbox that forbids it) gets
+    // here. Ids drawn now are still distinct in practice, but not secret.
+    Log::error("Device: the kernel random source is unavailable; using a weaker fallback");
+    std::random_device device;
+    std::seed_seq seed{device(), device(), static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
+    std::mt19937_64 fallback(seed);
+    for (std::size_t i = have; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>(fallback());
+    return false;
+}
+
+std::string newUuid() {
+    std::array<std::uint8_t, 16> b{};
+    secureRandomBytes(b);
+    return uuidFromBytes(b);
+}
+
+std::string uuidFromBytes(std::array<std::uint8_t, 16> b) {
+    b[6] = static_cast<std::uint8_t>((b[6] & 0x0f) | 0x40);  // version 4
+    b[8] = static_cast<std::uint8_t>((b[8] & 0x3f) | 0x80);  // RFC 4122 variant
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(36);
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
+        text.push_back(kHex[b[i] >> 4]);
+        text.push_back(kHex[b[i] & 0x0f]);
+    }
+    return text;
+}
+
+bool isUuidText(std::string_view text) {
+    if (text.size() != 36) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != '-') return false;
+        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace Engine

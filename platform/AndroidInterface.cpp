@@ -1,0 +1,111 @@
+#include "platform/AndroidInterface.hpp"
+
+#include "core/Log.hpp"
+#include "data/GameData.hpp"
+#include "data/publicMethods.hpp"
+#include "platform/HostActivity.hpp"
+
+using Tavolin::Core::Utils::Log;
+
+void AndroidInterface::init() {
+    if (activity) return;
+    if (!GameData::IsDebug()) activity = HostActivity::current();
+}
+
+void AndroidInterface::send(const std::string& command, const std::string& argument, std::string_view debugLine) {
+    if (!activity) init();
+    if (GameData::IsDebug()) {
+        if (!debugLine.empty()) Log::message(debugLine);
+        return;
+    }
+    if (activity) {
+        activity->onEvent(command, argument);
+    } else {
+        Log::warning("no host activity: the command \"" + command + "\" is dropped");
+    }
+}
+
+void AndroidInterface::OpenStoreApp(const std::string& url) {
+    send("OpenGooglePlay", url, "OpenStoreApp===" + url);
+}
+
+void AndroidInterface::GetNetWorkState() { send("GetNetWork", "tavo", {}); }
+
+void AndroidInterface::ShowLeaderBoard() {
+    if (!GameData::getInstance().enableLeaderBoard()) {
+        Log::message("ShowLeaderBoard");
+        return;
+    }
+    send("ShowLeaderBoard", "tavo", "ShowLeaderBoard");
+}
+
+void AndroidInterface::SubmitScoreAuto(int index) {
+    GameData& d = GameData::getInstance();
+    if (!d.validBoard(index)) return;
+    const int best = d.getHighScore(index);
+    if (best == 0) return;
+    auto& submitted = d.SubmitHighScore[static_cast<std::size_t>(index)];
+    if (submitted >= best) return;
+    submitted = best;
+    d.CanSubmitToServer[static_cast<std::size_t>(index)] = true;
+    if (!activity) init();
+    if (GameData::IsDebug() || !d.enableLeaderBoard()) return;
+    send(submitScoreCommand(), std::to_string(best), {});
+}
+
+void AndroidInterface::ShowInterstitial() { send("Interstitial", "tavo", "ShowInterstitial"); }
+void AndroidInterface::HideAd() { send("HideAds", "tavo", "HideAd"); }
+void AndroidInterface::ShowAd() { send("ShowAds", "tavo", "ShowAd"); }
+
+void AndroidInterface::CallBackNetState(const std::string& State) {
+    GameData::getInstance().NetAvailable = State == "0" ? 0 : 1;
+}
+
+void AndroidInterface::BackUmengData(const std::string& Value) {
+    GameData& d = GameData::getInstance();
+    if (Value == "1") {
+        d.earn_gem = 1;
+        publicMethods::SaveIntPrefs("earn_gem", 1);
+    } else if (Value.find("http://") != std::string::npos && Value != d.ServerHost) {
+        d.ServerHost = Value;
+        publicMethods::SaveStringPrefs("ServerHost", Value);
+    }
+}
+
+void AndroidInterface::BackUserNameData(const std::string& Value) {
+    if (Value.empty()) return;
+    GameData::getInstance().UserEmails = Value;
+    publicMethods::SaveStringPrefs("UserEmails", Value);
+}
+
+void AndroidInterface::LoadScoreDataCallBack(const std::string& ScoreStr) {
+    GameData& d = GameData::getInstance();
+    if (publicMethods::GetUnlockLevel(ScoreStr) > d.unlock_level) d.LoadGameData(d.levelMode_Index, "score", ScoreStr);
+}
+
+void AndroidInterface::LoadStarDataCallBack(const std::string& /*StarStr*/) {}
+void AndroidInterface::LeaderBoardScoreCallback(const std::string& /*score*/) {}
+
+bool AndroidInterface::receiveMessage(std::string_view name, const std::string& argument) {
+    using Handler = void (AndroidInterface::*)(const std::string&);
+    struct Entry {
+        std::string_view name;
+        Handler handler;
+    };
+    static constexpr Entry kTable[] = {
+        {"CallBackNetState", &AndroidInterface::CallBackNetState},
+        {"BackUmengData", &AndroidInterface::BackUmengData},
+        {"BackUserNameData", &AndroidInterface::BackUserNameData},
+        {"LoadScoreDataCallBack", &AndroidInterface::LoadScoreDataCallBack},
+        {"LoadStarDataCallBack", &AndroidInterface::LoadStarDataCallBack},
+        {"LeaderBoardScoreCallback", &AndroidInterface::LeaderBoardScoreCallback},
+    };
+    for (const Entry& e : kTable) {
+        if (e.name == name) {
+            (this->*e.handler)(argument);
+            return true;
+        }
+    }
+    Log::warning("host message \"" + std::string(name) + "\" is not one the bridge knows; ignored");
+    return false;
+}

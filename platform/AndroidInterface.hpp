@@ -1,0 +1,49 @@
+#pragma once
+// The bridge to the host activity: each request goes to the host as
+// onEvent(command, argument); the host answers with one-text messages to the
+// bridge's engine object, named "AndroidManager".
+#include <string>
+#include <string_view>
+
+#include "platform/PhoneInterface.hpp"
+
+class HostActivity;
+
+class AndroidInterface : public PhoneInterface {
+public:
+    static constexpr std::string_view OBJECT_NAME = "AndroidManager";
+
+    using PhoneInterface::PhoneInterface;
+
+    HostActivity* activity = nullptr;  // not owned: the host outlives the game
+
+    void init();
+
+    // Commands to the host.
+    void OpenStoreApp(const std::string& url);
+    void GetNetWorkState() override;
+    void ShowLeaderBoard() override;
+    void SubmitScoreAuto(int index) override;
+    void ShowInterstitial() override;
+    void HideAd() override;
+    void ShowAd() override;
+
+    // Messages from the host.
+    void CallBackNetState(const std::string& State);
+    void BackUmengData(const std::string& Value);
+    void BackUserNameData(const std::string& Value);
+    void LoadScoreDataCallBack(const std::string& ScoreStr);
+    void LoadStarDataCallBack(const std::string& StarStr);
+    void LeaderBoardScoreCallback(const std::string& score);
+
+    // Routes a host message by name; false (with a log line) for a name the
+    // bridge does not know.
+    bool receiveMessage(std::string_view name, const std::string& argument);
+
+    // The command text of the score submission: the name and one NUL.
+    static std::string submitScoreCommand() { return std::string("SubmitScoreAuto\0", 16); }
+
+private:
+    // Sends a command; in a debug build writes debugLine instead (if any).
+    void send(const std::string& command, const std::string& argument, std::string_view debugLine);
+};
