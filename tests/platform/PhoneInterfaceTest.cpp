@@ -203,6 +203,8 @@ TEST_F(PhoneInterfaceTest, TalksToARealServerOnLoopback) {
         p.server.set_keep_alive_max_count(1);  // no idle connection holds up stop()
         ASSERT_TRUE(p.server.bind_to_port("127.0.0.1", numbers[i])) << "port " << numbers[i] << " is taken";
         p.thread = std::thread([&p] { p.server.listen_after_bind(); });
+        // stop() before the loop has started would leave listen running for good.
+        while (!p.server.is_running()) std::this_thread::yield();
     }
     store().ServerHost = "http://127.0.0.1/";
     auto pump = [this](auto done) {
