@@ -2,6 +2,7 @@
 // A device whose every answer the caller decides: a fixed install id, a clock
 // that moves only when set, numbers and UUIDs from a seeded generator. For
 // tests of game code and the headless simulator, where runs must repeat.
+#include <cstdint>
 #include <string>
 
 #include "engine/services/Device.hpp"

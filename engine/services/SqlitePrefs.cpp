@@ -49,6 +49,42 @@ fs::path withSuffix(const fs::path& p, const char* suffix) { return fs::path(p.s
 // which an empty string_view may carry.
 const char* textData(std::string_view s) { return s.data() ? s.data() : ""; }
 
+// Reads every row of the store's table into cache; returns the last step's
+// result (SQLITE_DONE when all rows were read).
+int loadRows(sqlite3_stmt* select, MemoryPrefs& cache) {
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        sqlite3_stmt* row = select;
+        if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
+            Log::warning("Prefs: skipped a stored row whose key is not text");
+            continue;
+        }
+        const std::string key(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
+                              static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+        switch (sqlite3_column_type(row, 1)) {
+            case SQLITE_INTEGER: {
+                const sqlite3_int64 v = sqlite3_column_int64(row, 1);
+                if (v < INT_MIN || v > INT_MAX) {
+                    Log::warning("Prefs: skipped key '" + key + "': stored integer out of range");
+                } else {
+                    cache.setInt(key, static_cast<int>(v));
+                }
+                break;
+            }
+            case SQLITE_TEXT: {
+                const unsigned char* t = sqlite3_column_text(row, 1);
+                const auto n = static_cast<std::size_t>(sqlite3_column_bytes(row, 1));
+                cache.setString(key, std::string_view(t ? reinterpret_cast<const char*>(t) : "", t ? n : 0));
+                break;
+            }
+            default:
+                Log::warning("Prefs: skipped key '" + key + "': stored value is neither integer nor text");
+                break;
+        }
+    }
+    return rc;
+}
+
 }  // namespace
 
 void SqlitePrefs::DbCloser::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
@@ -57,6 +93,7 @@ void SqlitePrefs::StmtFinalizer::operator()(sqlite3_stmt* stmt) const noexcept {
 SqlitePrefs::SqlitePrefs(fs::path file) : file_(std::move(file)) {
     std::string problem;
     OpenOutcome outcome = tryOpen(problem);
+    const bool intact = outcome != OpenOutcome::Unusable;
     if (outcome == OpenOutcome::Unusable) {
         Log::error("Prefs: " + file_.string() + " is not a usable settings store (" + problem + ")");
         if (moveAside()) {
@@ -72,9 +109,42 @@ SqlitePrefs::SqlitePrefs(fs::path file) : file_(std::move(file)) {
         removeAll_.reset();
         db_.reset();
         cache_.deleteAll();
-        Log::error("Prefs: cannot use " + file_.string() + " (" + problem +
-                   "); settings start on defaults and last for this session only");
+        // A sound file that cannot be written (full disk, read-only medium)
+        // still holds the player's settings: show them, keep changes in memory.
+        const bool salvaged = outcome == OpenOutcome::Unavailable && intact && loadReadOnly();
+        Log::error("Prefs: cannot use " + file_.string() + " (" + problem + "); " +
+                   (salvaged ? "the stored settings are read, but changes last for this session only"
+                             : "settings start on defaults and last for this session only"));
     }
+}
+
+bool SqlitePrefs::loadReadOnly() {
+    std::error_code ec;
+    if (!fs::is_regular_file(file_, ec)) return false;
+    // Two ways in. Exclusive locking mode keeps the WAL index on the heap, so
+    // a WAL database reads without growing its shared-memory file (what a
+    // full disk refuses); it needs a writable descriptor for its lock, and
+    // query_only makes sure nothing is written through it. A read-only
+    // medium takes the plain read-only open instead.
+    struct Attempt {
+        int flags;
+        const char* setup;
+    };
+    for (const Attempt a : {Attempt{SQLITE_OPEN_READWRITE, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA query_only=1"},
+                            Attempt{SQLITE_OPEN_READONLY, nullptr}}) {
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(file_.c_str(), &raw, a.flags, nullptr);
+        const Db db(raw);
+        if (rc != SQLITE_OK) continue;
+        sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+        if (a.setup && sqlite3_exec(raw, a.setup, nullptr, nullptr, nullptr) != SQLITE_OK) continue;
+        sqlite3_stmt* stmt = nullptr;
+        const int prepared = sqlite3_prepare_v2(raw, "SELECT key, value FROM prefs", -1, &stmt, nullptr);
+        const Stmt select(stmt);
+        if (prepared == SQLITE_OK && loadRows(select.get(), cache_) == SQLITE_DONE) return true;
+        cache_.deleteAll();
+    }
+    return false;
 }
 
 SqlitePrefs::~SqlitePrefs() = default;
@@ -166,35 +236,7 @@ SqlitePrefs::OpenOutcome SqlitePrefs::tryOpen(std::string& problem) {
         if (!prepareAll()) return failed("prepare", OpenOutcome::Unavailable);
     }
 
-    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-        sqlite3_stmt* row = select.get();
-        if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
-            Log::warning("Prefs: skipped a stored row whose key is not text");
-            continue;
-        }
-        const std::string key(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
-                              static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
-        switch (sqlite3_column_type(row, 1)) {
-            case SQLITE_INTEGER: {
-                const sqlite3_int64 v = sqlite3_column_int64(row, 1);
-                if (v < INT_MIN || v > INT_MAX) {
-                    Log::warning("Prefs: skipped key '" + key + "': stored integer out of range");
-                } else {
-                    cache_.setInt(key, static_cast<int>(v));
-                }
-                break;
-            }
-            case SQLITE_TEXT: {
-                const unsigned char* t = sqlite3_column_text(row, 1);
-                const auto n = static_cast<std::size_t>(sqlite3_column_bytes(row, 1));
-                cache_.setString(key, std::string_view(t ? reinterpret_cast<const char*>(t) : "", t ? n : 0));
-                break;
-            }
-            default:
-                Log::warning("Prefs: skipped key '" + key + "': stored value is neither integer nor text");
-                break;
-        }
-    }
+    rc = loadRows(select.get(), cache_);
     if (rc != SQLITE_DONE) return failed("load", OpenOutcome::Unavailable);
     return OpenOutcome::Ok;
 }

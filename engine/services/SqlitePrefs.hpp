@@ -10,9 +10,10 @@
 //   foreign layout, a directory in its place) is moved aside, together with
 //   its journal, under a ".broken-<time>" name, with a log line; the store
 //   starts empty on a fresh file. Nothing is deleted.
-// - A file that cannot be opened for other reasons (read-only or missing
-//   directory, locked by another process, I/O errors) is left untouched and
-//   the store runs in memory for this session, with a log line.
+// - A file that cannot be opened for writing for other reasons (full disk,
+//   read-only or missing directory, locked by another process, I/O errors)
+//   is left untouched; its values are read when it can at least be read,
+//   and the store runs in memory for this session, with a log line.
 // - A write that cannot be committed (full disk, read-only medium) is logged;
 //   the new value still answers reads for the rest of the session.
 // Keys and values always travel as bound parameters, never in SQL text.
@@ -62,7 +63,9 @@ private:
     enum class OpenOutcome { Ok, Unusable, Unavailable };
     OpenOutcome tryOpen(std::string& problem);
     bool moveAside();
-    void load();
+    // Reads the file without writing anything (the fallback when it cannot be
+    // opened for writing); false when even that fails.
+    bool loadReadOnly();
     // Runs a prepared write; logs and returns false when it did not commit.
     bool run(sqlite3_stmt* stmt, std::string_view what, std::string_view key);
 

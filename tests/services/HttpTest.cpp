@@ -1,1 +1,477 @@
+// The HTTP client against a real server on 127.0.0.1 in this process.
+//
+// Every wait is a bounded loop of poll(10): poll waits up to 10 ms for
+// socket activity, so a broken client fails the test after a few seconds
+// instead of hanging it, and nothing depends on how fast the machine is.
+#include "engine/services/Http.hpp"
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "tests/services/ServiceTestSupport.hpp"
+
+using Engine::FormFields;
+using Engine::Http;
+using Engine::HttpBytesResult;
+using Engine::HttpOptions;
+using Engine::HttpTextResult;
+using ServiceTest::LogCapture;
+using ServiceTest::TempDir;
+
+namespace {
+
+constexpr std::size_t kTenMegabytes = 10u << 20;
+
+bool pollUntil(Http& http, const std::function<bool()>& done, int maxPolls = 3000) {
+    for (int i = 0; i < maxPolls && !done(); ++i) http.poll(10);
+    return done();
+}
+
+// Runs an httplib server on 127.0.0.1 on a port of the kernel's choosing.
+class ServerThread {
+public:
+    explicit ServerThread(httplib::Server& server) : server_(server) {
+        server_.set_keep_alive_timeout(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() before the accept loop has started would be lost, and the
+        // join below would hang: wait (bounded) until it runs.
+        for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~ServerThread() {
+        server_.stop();
+        thread_.join();
+    }
+    ServerThread(const ServerThread&) = delete;
+    ServerThread& operator=(const ServerThread&) = delete;
+
+    int port() const { return port_; }
+    bool running() const { return port_ > 0 && server_.is_running(); }
+
+private:
+    httplib::Server& server_;
+    int port_ = -1;
+    std::thread thread_;
+};
+
+// The routes the client is tried against.
+class FakeServer {
+public:
+    FakeServer() {
+        server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            std::string out;
+            for (const auto& [k, v] : req.params) out += k + "=" + v + "\n";
+            res.set_content(out, "text/plain");
+        });
+        server_.Get("/bytes", [](const httplib::Request&, httplib::Response& res) {
+            std::string all;
+            for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
+            res.set_content(all, "application/octet-stream");
+        });
+        auto hello = [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); };
+        server_.Get("/hello", hello);
+        server_.Post("/hello", hello);
+        server_.Post("/empty", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
+        server_.Post("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("nope", "text/plain");
+        });
+        server_.Post("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+        server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(kTenMegabytes, 'b'), "text/plain");
+        });
+        server_.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= kTenMegabytes) {
+                    sink.done();
+                    return true;
+                }
+                const std::string piece(64 * 1024, 'c');
+                return sink.write(piece.data(), piece.size());  // false once the client hung up
+            });
+        });
+        auto slow = [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(mutex_);
+            ++slowArrived_;
+            cv_.notify_all();
+            cv_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
+            res.set_content("late", "text/plain");
+        };
+        server_.Get("/slow", slow);
+        server_.Post("/slow", slow);
+        thread_ = std::make_unique<ServerThread>(server_);
+    }
+    ~FakeServer() {
+        release();
+        thread_.reset();
+    }
+
+    bool running() const { return thread_->running(); }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(thread_->port()) + path; }
+
+    int slowArrived() {
+        std::lock_guard lock(mutex_);
+        return slowArrived_;
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        cv_.notify_all();
+    }
+
+private:
+    httplib::Server server_;
+    std::unique_ptr<ServerThread> thread_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    int slowArrived_ = 0;
+    bool released_ = false;
+};
+
+// A loopback port that refuses connections for as long as this lives: bound,
+// so nothing else can take it, but never listening.
+class DeadPort {
+public:
+    DeadPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+            port_ = ntohs(addr.sin_port);
+        }
+    }
+    ~DeadPort() { ::close(fd_); }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
+
+struct Requester : Object {
+    int calls = 0;
+};
+
+class HttpTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.running()); }
+
+    // Declared in this order so the client (and its kept-alive connections)
+    // goes before the server.
+    FakeServer server;
+    std::unique_ptr<Http> http = std::make_unique<Http>();
+};
+
+TEST_F(HttpTest, FormFieldsArriveIntactAndTheAnswerTextComesBack) {
+    const FormFields fields = {
+        {"plain", "value"},
+        {"spaces", "a b  c"},
+        {"reserved", "a&b=c+d%20e?f#g/h"},
+        {"unicode", "ключ ✓ 🎈"},
+        {"empty", ""},
+        {"key with spaces & =", "x"},
+    };
+    std::optional<HttpTextResult> got;
+    http->postForm(server.url("/echo"), fields, nullptr, [&](const HttpTextResult& r) { got = r; });
+    ASSERT_TRUE(pollUntil(*http, [&] { return got.has_value(); }));
+    EXPECT_TRUE(got->ok()) << got->error;
+    EXPECT_EQ(got->status, 200);
+    // The server lists the fields it decoded, sorted by name.
+    EXPECT_EQ(got->text,
+              "empty=\n"
+              "key with spaces & ==x\n"
+              "plain=value\n"
+              "reserved=a&b=c+d%20e?f#g/h\n"
+              "spaces=a b  c\n"
+              "unicode=ключ ✓ 🎈\n");
+    EXPECT_EQ(http->pending(), 0u);
+}
+
+TEST_F(HttpTest, AnswersOtherThanPlainSuccess) {
+    struct Case {
+        const char* path;
+        long status;
+        const char* text;
+        const char* error;  // empty: success
+    };
+    const std::vector<Case> cases = {
+        {"/empty", 200, "", ""},
+        {"/missing", 404, "nope", "HTTP status 404"},
+        {"/redirect", 200, "hello", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::optional<HttpTextResult> got;
+        http->postForm(server.url(c.path), {{"a", "1"}}, nullptr, [&](const HttpTextResult& r) { got = r; });
+        ASSERT_TRUE(pollUntil(*http, [&] { return got.has_value(); }));
+        EXPECT_EQ(got->status, c.status);
+        EXPECT_EQ(got->text, c.text);
+        EXPECT_EQ(got->error, c.error);
+    }
+}
+
+TEST_F(HttpTest, DownloadsReturnTheExactBytes) {
+    std::optional<HttpBytesResult> got;
+    http->download(server.url("/bytes"), nullptr, [&](const HttpBytesResult& r) { got = r; });
+    ASSERT_TRUE(pollUntil(*http, [&] { return got.has_value(); }));
+    ASSERT_TRUE(got->ok()) << got->error;
+    ASSERT_EQ(got->bytes.size(), 256u);
+    for (std::size_t i = 0; i < 256; ++i) ASSERT_EQ(got->bytes[i], i);
+}
+
+TEST_F(HttpTest, FailuresEndInOneCallbackWithAnErrorAndALogLine) {
+    DeadPort dead;
+    HttpOptions quick;
+    quick.totalTimeoutMs = 300;
+    HttpOptions capped;
+    capped.maxBodyBytes = 1 << 20;
+    struct Case {
+        const char* name;
+        std::string url;
+        HttpOptions options;
+        const char* errorFragment;
+    };
+    const std::vector<Case> cases = {
+        {"connection refused", dead.url("/x"), {}, "Couldn't connect"},
+        {"a server that never answers", server.url("/slow"), quick, "Timeout"},
+        {"a 10 MB body with its length announced", server.url("/big"), capped, "larger than 1048576 bytes"},
+        {"a 10 MB body in chunks", server.url("/big-chunked"), capped, "larger than 1048576 bytes"},
+        {"a 10 MB body against the default cap", server.url("/big"), {}, "larger than 4194304 bytes"},
+        {"another scheme", "ftp://127.0.0.1/file", {}, "only http and https"},
+        {"a file URL", "file:///etc/passwd", {}, "only http and https"},
+        {"no host", "http://", {}, "URL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        int calls = 0;
+        HttpBytesResult got;
+        http->download(c.url, nullptr, [&](const HttpBytesResult& r) {
+            ++calls;
+            got = r;
+        }, c.options);
+        ASSERT_TRUE(pollUntil(*http, [&] { return http->pending() == 0; }));
+        http->poll();
+        EXPECT_EQ(calls, 1);
+        EXPECT_FALSE(got.ok());
+        EXPECT_NE(got.error.find(c.errorFragment), std::string::npos) << got.error;
+        EXPECT_TRUE(got.bytes.empty()) << "a broken transfer hands over no partial body";
+        EXPECT_TRUE(log.contains("Http: GET")) << log.joined();
+    }
+}
+
+TEST_F(HttpTest, ASlowAnswerLeavesPollFreeAndArrivesLater) {
+    std::optional<HttpTextResult> got;
+    http->postForm(server.url("/slow"), {}, nullptr, [&](const HttpTextResult& r) { got = r; });
+    ASSERT_TRUE(pollUntil(*http, [&] { return server.slowArrived() == 1; }));
+    // The server holds the answer: each poll returns with nothing delivered.
+    for (int i = 0; i < 20; ++i) http->poll();
+    EXPECT_FALSE(got.has_value());
+    EXPECT_EQ(http->pending(), 1u);
+    server.release();
+    ASSERT_TRUE(pollUntil(*http, [&] { return got.has_value(); }));
+    EXPECT_EQ(got->text, "late");
+}
+
+TEST_F(HttpTest, AnAnswerNeverReachesARequesterThatIsGone) {
+    enum class End { Destroyed, Cancelled };
+    for (const End end : {End::Destroyed, End::Cancelled}) {
+        SCOPED_TRACE(end == End::Destroyed ? "destroyed" : "cancelled");
+        FakeServer slowServer;  // its own, so the release below is per case
+        auto requester = std::make_unique<Requester>();
+        Requester* raw = requester.get();
+        LogCapture log;
+        const Http::RequestId id = http->download(slowServer.url("/slow"), requester.get(),
+                                                  [raw](const HttpBytesResult&) { ++raw->calls; });
+        ASSERT_TRUE(pollUntil(*http, [&] { return slowServer.slowArrived() == 1; }));
+        int callsSeen = 0;
+        if (end == End::Destroyed) {
+            requester.reset();  // raw dangles from here on: ASan catches any call
+        } else {
+            http->cancel(id);
+        }
+        slowServer.release();
+        ASSERT_TRUE(pollUntil(*http, [&] { return http->pending() == 0; }));
+        for (int i = 0; i < 10; ++i) http->poll();
+        if (requester) callsSeen = requester->calls;
+        EXPECT_EQ(callsSeen, 0);
+        if (end == End::Destroyed) {
+            EXPECT_TRUE(log.contains("its requester is gone"));
+        }
+        http.reset();  // close the connection before the case's server stops
+        http = std::make_unique<Http>();
+    }
+}
+
+TEST_F(HttpTest, CallbacksMayCancelAndStartRequests) {
+    // Two requests race; whichever answers first cancels the other (finished
+    // in the same poll or still on the wire) and starts a third.
+    bool insideCallback = false;
+    int raceCalls = 0, thirdCalls = 0;
+    Http::RequestId ids[2] = {0, 0};
+    auto onAnswer = [&](int self) {
+        return [&, self](const HttpBytesResult&) {
+            ++raceCalls;
+            insideCallback = true;
+            http->cancel(ids[1 - self]);
+            http->download(server.url("/hello"), nullptr, [&](const HttpBytesResult& r) {
+                EXPECT_FALSE(insideCallback) << "a new request is delivered by a later poll, not from inside";
+                EXPECT_TRUE(r.ok());
+                ++thirdCalls;
+            });
+            insideCallback = false;
+        };
+    };
+    ids[0] = http->download(server.url("/bytes"), nullptr, onAnswer(0));
+    ids[1] = http->download(server.url("/bytes"), nullptr, onAnswer(1));
+    ASSERT_TRUE(pollUntil(*http, [&] { return raceCalls > 0 && http->pending() == 0; }));
+    EXPECT_EQ(raceCalls, 1) << "the cancelled one stays silent";
+    EXPECT_EQ(thirdCalls, 1);
+
+    // A request that fails at once still answers from poll, not from the call.
+    bool answered = false;
+    http->postForm("gopher://127.0.0.1/", {}, nullptr, [&](const HttpTextResult&) { answered = true; });
+    EXPECT_FALSE(answered);
+    http->poll();
+    EXPECT_TRUE(answered);
+}
+
+TEST_F(HttpTest, TooManyRequestsAtOnceFailInsteadOfPilingUp) {
+    DeadPort dead;
+    int refused = 0, tooMany = 0;
+    for (std::size_t i = 0; i < Http::kMaxPending + 3; ++i) {
+        http->download(dead.url("/"), nullptr, [&](const HttpBytesResult& r) {
+            (r.error.find("too many requests") != std::string::npos ? tooMany : refused)++;
+        });
+    }
+    EXPECT_EQ(http->pending(), Http::kMaxPending + 3) << "the refused ones still answer, at the next poll";
+    ASSERT_TRUE(pollUntil(*http, [&] { return http->pending() == 0; }));
+    EXPECT_EQ(tooMany, 3);
+    EXPECT_EQ(refused, static_cast<int>(Http::kMaxPending));
+}
+
+TEST(HttpLogs, NameTheEndpointButNeverTheQueryOrTheFields) {
+    struct Case {
+        const char* url;
+        const char* logged;
+    };
+    for (const Case c : {Case{"http://127.0.0.1:7538/Game/Config?token=s3cret#frag", "http://127.0.0.1:7538/Game/Config"},
+                         Case{"https://user:pa55@example.org/a/b?x=1", "https://example.org/a/b"},
+                         Case{"http://host", "http://host"},
+                         Case{"HTTP://Host:80?only=query", "HTTP://Host:80"},
+                         Case{"no scheme at all", "(not a URL)"}}) {
+        EXPECT_EQ(Http::redactUrl(c.url), c.logged);
+    }
+    DeadPort dead;
+    Http http;
+    LogCapture log;
+    bool done = false;
+    http.postForm(dead.url("/upload?session=s3cret"), {{"DeviceId", "top-s3cret-id"}}, nullptr,
+                  [&](const HttpTextResult&) { done = true; });
+    ASSERT_TRUE(pollUntil(http, [&] { return done; }));
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_TRUE(log.contains("/upload"));
+    EXPECT_FALSE(log.contains("s3cret")) << log.joined();
+}
+
+// --- TLS -----------------------------------------------------------------
+
+// A self-signed certificate for 127.0.0.1 made for this test run.
+struct TlsIdentity {
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{nullptr, EVP_PKEY_free};
+    std::unique_ptr<X509, decltype(&X509_free)> cert{nullptr, X509_free};
+    std::string pem;
+
+    TlsIdentity() {
+        key.reset(EVP_EC_gen("P-256"));
+        cert.reset(X509_new());
+        X509* x = cert.get();
+        X509_set_version(x, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(x), 1);
+        X509_gmtime_adj(X509_getm_notBefore(x), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(x), 24 * 3600);
+        X509_set_pubkey(x, key.get());
+        X509_NAME* name = X509_get_subject_name(x);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                                   -1, 0);
+        X509_set_issuer_name(x, name);
+        X509V3_CTX ctx;
+        X509V3_set_ctx_nodb(&ctx);
+        X509V3_set_ctx(&ctx, x, x, nullptr, nullptr, 0);
+        for (const auto& [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1"},
+                                         std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
+            X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+            X509_add_ext(x, ext, -1);
+            X509_EXTENSION_free(ext);
+        }
+        X509_sign(x, key.get(), EVP_sha256());
+        std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), BIO_free);
+        PEM_write_bio_X509(bio.get(), x);
+        char* data = nullptr;
+        const long n = BIO_get_mem_data(bio.get(), &data);
+        pem.assign(data, static_cast<std::size_t>(n));
+    }
+};
+
+TEST(HttpTls, PeersAreVerifiedAgainstTrustedCertificatesAndTheirNames) {
+    TlsIdentity identity;
+    ASSERT_FALSE(identity.pem.empty());
+    TempDir dir;
+    const auto caFile = dir / "test-ca.pem";
+    std::ofstream(caFile) << identity.pem;
+
+    httplib::SSLServer server(identity.cert.get(), identity.key.get());
+    server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+    ServerThread thread(server);
+    ASSERT_TRUE(thread.running());
+    const std::string port = std::to_string(thread.port());
+
+    HttpOptions trusting;
+    trusting.caFile = caFile.string();
+    struct Case {
+        const char* name;
+        std::string url;
+        HttpOptions options;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {"an unknown certificate is refused", "https://127.0.0.1:" + port + "/hello", {}, false},
+        {"a trusted certificate is accepted", "https://127.0.0.1:" + port + "/hello", trusting, true},
+        {"a trusted certificate for another name is refused", "https://localhost:" + port + "/hello", trusting, false},
+    };
+    Http http;
+    LogCapture log;  // the refusals are expected; keep them out of the output
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<HttpBytesResult> got;
+        http.download(c.url, nullptr, [&](const HttpBytesResult& r) { got = r; }, c.options);
+        ASSERT_TRUE(pollUntil(http, [&] { return got.has_value(); }));
+        EXPECT_EQ(got->ok(), c.ok) << got->error;
+        if (c.ok) {
+            EXPECT_EQ(std::string(got->bytes.begin(), got->bytes.end()), "hello");
+        } else {
+            EXPECT_TRUE(got->bytes.empty());
+        }
+    }
+}
+
+}  // namespace

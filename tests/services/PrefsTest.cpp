@@ -315,6 +315,28 @@ TEST_F(SqlitePrefsTest, AnUnwritableLocationRunsInMemoryAndTouchesNothing) {
     EXPECT_EQ(ServiceTest::listDir(dir.path()), std::vector<std::string>{"not-a-dir"});
 }
 
+TEST_F(SqlitePrefsTest, AFullDiskAtStartStillShowsTheStoredSettings) {
+    {
+        SqlitePrefs prefs(file);
+        prefs.setInt("HIGHSCORES_0", 77);
+    }
+    const std::string before = readBytes(file);
+    {
+        const FullDisk full(0);  // not even the WAL index can be created
+        LogCapture log;
+        SqlitePrefs prefs(file);
+        EXPECT_FALSE(prefs.persistent());
+        EXPECT_TRUE(log.contains("the stored settings are read")) << log.joined();
+        EXPECT_EQ(prefs.getInt("HIGHSCORES_0"), 77);
+        prefs.setInt("HIGHSCORES_0", 78);
+        EXPECT_EQ(prefs.getInt("HIGHSCORES_0"), 78);
+    }
+    EXPECT_TRUE(readBytes(file) == before) << "the file was not touched";
+    SqlitePrefs prefs(file);
+    EXPECT_TRUE(prefs.persistent());
+    EXPECT_EQ(prefs.getInt("HIGHSCORES_0"), 77);
+}
+
 TEST_F(SqlitePrefsTest, AFullDiskLosesOnlyTheWriteThatDidNotFit) {
     SqlitePrefs prefs(file);
     prefs.setString("note", "old");
