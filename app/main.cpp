@@ -1,38 +1,56 @@
-// bubbles: the game. The window and its pages are not built yet; until they
-// are, the game plays a short series with the built-in player in the rule
-// simulator and says so.
+// bubbles: the game.
+//
+// The window and its pages are not built yet. Until they are, the game opens
+// its real settings store (so best scores and start counts persist), then
+// plays a short series with the built-in player in the rule simulator and
+// says so.
 #include <cstdio>
-#include <cstring>
-#include <iostream>
+#include <memory>
 
+#include "app/AppOptions.hpp"
+#include "data/GameData.hpp"
+#include "data/publicMethods.hpp"
+#include "engine/services/Files.hpp"
+#include "engine/services/SqlitePrefs.hpp"
+#include "engine/services/SystemDevice.hpp"
 #include "tools/Simulator.hpp"
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::puts("usage: bubbles\n"
-                      "The game window is not built yet: bubbles plays three levels with the built-in\n"
-                      "player in the headless rule simulator and prints the summary of each level.\n"
-                      "For the simulator itself, with all its options, run: bubbles-sim --help");
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::puts("bubbles 0.1.0");
-            return 0;
-        }
-        std::fprintf(stderr, "bubbles: unknown argument '%s' (see --help)\n", argv[i]);
-        return 2;
+    AppOptions options;
+    std::string error;
+    switch (AppOptions::parse(argc, argv, options, error)) {
+        case AppOptions::Result::Help: std::fputs(AppOptions::usage(), stdout); return 0;
+        case AppOptions::Result::Version: std::puts("bubbles 0.1.0"); return 0;
+        case AppOptions::Result::Error: std::fprintf(stderr, "%s\n", error.c_str()); return 2;
+        case AppOptions::Result::Run: break;
     }
-    std::puts("Bubbles: the game window is not built yet.\n"
-              "Playing a short series of three levels with the built-in player in the headless\n"
-              "rule simulator instead (bubbles-sim --bot --levels 3):");
-    SimOptions options;
-    options.bot = true;
-    options.levels = 3;
-    const SimSummary summary = runSimulation(options, nullptr);
+
+    const Engine::Files files = Engine::Files::fromEnvironment(options.dataDir);
+    files.ensureDirectories();
+    Engine::SqlitePrefs prefs(files.prefsPath());
+    Engine::SystemDevice device(prefs);
+    publicMethods::attach(&prefs, &device);
+    GameData& store = GameData::getInstance();
+    store.InitAry();
+    store.Phone_UUID = device.deviceId();
+    store.InitGameData();
+    if (options.server) store.ServerHost = *options.server;
+
+    std::printf("Bubbles 0.1.0: settings in %s (start %d, best score %d).\n", files.prefsPath().c_str(), store.logTime,
+                store.getHighScore(store.scoreMode_Index));
+    std::puts("The game window is not built yet: playing a short series of three levels with the built-in\n"
+              "player in the headless rule simulator instead (bubbles-sim --bot --levels 3).");
+    SimOptions sim;
+    sim.bot = true;
+    sim.levels = 3;
+    sim.seed = static_cast<std::uint64_t>(device.random().nextInt(1 << 30)) + 1;
+    const SimSummary summary = runSimulation(sim, nullptr);
     std::printf("%s\n", summary.json().c_str());
     std::printf("Level %d %s with %d points after %d shots; %d level(s) cleared.\n", summary.level,
                 summary.status == "won" ? "won" : summary.status == "lost" ? "lost" : "still running", summary.score,
                 summary.shots, summary.levelsWon);
+    // The series counts as played: its score is offered to the best-score board.
+    store.saveHighSore(store.scoreMode_Index, summary.score, false);
+    GameData::resetInstance();
     return 0;
 }

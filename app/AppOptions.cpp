@@ -1,0 +1,73 @@
+#include "app/AppOptions.hpp"
+
+#include <charconv>
+#include <string_view>
+
+const char* AppOptions::usage() {
+    return "usage: bubbles [options]\n"
+           "  --data-dir DIR     keep settings, best scores and the picture cache in DIR\n"
+           "                     (default: $XDG_DATA_HOME/bubbles and $XDG_CACHE_HOME/bubbles)\n"
+           "  --server URL       game server address for this run (default: the stored setting)\n"
+           "  --fullscreen       start in full screen\n"
+           "  --headless         no window: run on the headless backend\n"
+           "  --frames N         stop after N frames\n"
+           "  --screenshot FILE  write the last frame as a PNG\n"
+           "  --version          print the version\n"
+           "  --help             this text\n";
+}
+
+AppOptions::Result AppOptions::parse(int argc, const char* const* argv, AppOptions& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                error = "bubbles: " + std::string(arg) + " needs a value";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") return Result::Help;
+        if (arg == "--version") return Result::Version;
+        if (arg == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--data-dir") {
+            const char* v = value();
+            if (!v) return Result::Error;
+            if (!*v) {
+                error = "bubbles: --data-dir needs a directory";
+                return Result::Error;
+            }
+            o.dataDir = std::filesystem::path(v);
+        } else if (arg == "--server") {
+            const char* v = value();
+            if (!v) return Result::Error;
+            const std::string_view url = v;
+            if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+                error = "bubbles: --server '" + std::string(url) + "': expected an http:// or https:// address";
+                return Result::Error;
+            }
+            o.server = std::string(url);
+        } else if (arg == "--frames") {
+            const char* v = value();
+            if (!v) return Result::Error;
+            long n = 0;
+            const std::string_view s = v;
+            const auto res = std::from_chars(s.data(), s.data() + s.size(), n);
+            if (res.ec != std::errc() || res.ptr != s.data() + s.size() || n < 1) {
+                error = "bubbles: --frames '" + std::string(s) + "': expected a count of 1 or more";
+                return Result::Error;
+            }
+            o.frames = n;
+        } else if (arg == "--screenshot") {
+            const char* v = value();
+            if (!v) return Result::Error;
+            o.screenshot = std::filesystem::path(v);
+        } else {
+            error = "bubbles: unknown argument '" + std::string(arg) + "' (see --help)";
+            return Result::Error;
+        }
+    }
+    return Result::Run;
+}
