@@ -1,0 +1,83 @@
+#pragma once
+// Every picture and sound of the game by name, made from code on first
+// request and kept until released.
+//
+// Textures (art/Texture.hpp: RGBA8, straight alpha, frames, design size):
+//   "color_1" .. "color_8", "empty"              balls (BubbleArt)
+//   "ScoreNum", "PopNum", "LevelNum"              digit sheets (DigitArt)
+//   "font1", "font2"                              glyph sheets + width tables (GlyphFont)
+//   "button_*"                                    three-frame buttons (ButtonArt)
+//   "icon_*"                                      icons and the sound-off mark (IconArt)
+//   "background", "field_frame", "bottom_frame", "panel_*", "frame_*",
+//   "tip_left|center|right", "bottom_icon"        surfaces (PanelArt)
+//   "launcher"                                    the launcher arrow (LauncherArt)
+//   "logo", "caption_*"                           words as pictures (CaptionArt)
+// Sounds (art/Sound.hpp: 44100 Hz, 16-bit, stereo): ids 1..13 or their clip
+// names ("ButtonClip" .. "BeginClip"), and "music".
+//
+// Single-threaded, like the rest of the game: call it from the main thread.
+// References stay valid until release() of that name or the library's end.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "art/GlyphSource.hpp"
+#include "art/Sound.hpp"
+#include "art/Texture.hpp"
+
+namespace Art {
+
+struct ArtOptions {
+    // The font file; empty: $BUBBLES_FONT, then Debian's DejaVu Sans Bold.
+    std::string fontPath;
+};
+
+class ArtLibrary {
+public:
+    explicit ArtLibrary(ArtOptions options = {});
+    ~ArtLibrary();
+    ArtLibrary(const ArtLibrary&) = delete;
+    ArtLibrary& operator=(const ArtLibrary&) = delete;
+
+    // Every texture name, in a fixed order.
+    static const std::vector<std::string>& textureNames();
+    static bool hasTexture(std::string_view name);
+
+    // The texture of that name. An unknown name logs an error (once per
+    // name) and gives the 1 x 1 transparent texture named "missing".
+    const Texture& texture(std::string_view name);
+
+    // Sound effect by id 1..13; an unknown id logs an error and gives an
+    // empty sound.
+    const Sound& sound(int id);
+    // By clip name or "music"; the same for an unknown name.
+    const Sound& sound(std::string_view name);
+    const Sound& music();
+    // Every sound name: the 13 clip names in id order, then "music".
+    static const std::vector<std::string>& soundNames();
+
+    // Makes the named textures and sounds that are not made yet, on up to
+    // `threads` threads at once (0: one per core, at most 8), and returns
+    // when all are done. Each thread draws letters with a font of its own;
+    // what comes out is the same as one by one. Unknown names are logged and
+    // skipped. For start-up: the menu's pictures and the music together.
+    void prepare(const std::vector<std::string>& names, unsigned threads = 0);
+
+    // Drops a texture or sound (say, once the backend has its own copy);
+    // the next request makes it again.
+    void release(std::string_view name);
+
+    // The letters in use (opened on first need).
+    const GlyphSource& glyphs();
+
+private:
+    std::string fontPath_;
+    std::unique_ptr<GlyphSource> glyphs_;
+    std::map<std::string, std::unique_ptr<Texture>, std::less<>> textures_;
+    std::map<std::string, std::unique_ptr<Sound>, std::less<>> sounds_;
+    std::map<std::string, bool, std::less<>> reported_;
+};
+
+}  // namespace Art
