@@ -44,13 +44,13 @@ auto handler(T* self) {
     if constexpr (std::is_invocable_v<decltype(Method), T*, Event&>) {
         DataEventHandlerFunction h;
         h.receiver = self;
-        h.receiverId = self->objectId();
+        h.receiverId = static_cast<const Object*>(self)->objectId();
         h.call = [](Object* o, Event& e) { (static_cast<T*>(o)->*Method)(e); };
         return h;
     } else {
         EventHandlerFunction h;
         h.receiver = self;
-        h.receiverId = self->objectId();
+        h.receiverId = static_cast<const Object*>(self)->objectId();
         h.call = [](Object* o) { (static_cast<T*>(o)->*Method)(); };
         return h;
     }

@@ -46,6 +46,14 @@ public:
 
     ObjectId objectId() const noexcept { return objectId_; }
 
+protected:
+    // Gives the identity back before the memory goes: from now on every
+    // handle, value and event handler naming this object reads as empty,
+    // while code already holding a plain pointer may still finish its call.
+    // For objects whose disposal precedes their destruction (display objects,
+    // scene nodes). Idempotent; the destructor then releases nothing.
+    void retireIdentity() noexcept { ObjectRegistry::release(objectId_); }
+
 private:
     ObjectId objectId_;
 };
@@ -54,7 +62,9 @@ template <class T>
 class Handle {
 public:
     Handle() = default;
-    Handle(const T* object) : id_(object ? object->objectId() : ObjectId{}) {}  // NOLINT: implicit on purpose
+    // Through Object: a subclass may have a property of the same name.
+    Handle(const T* object)  // NOLINT: implicit on purpose
+        : id_(object ? static_cast<const Object*>(object)->objectId() : ObjectId{}) {}
 
     T* get() const noexcept {
         Object* o = ObjectRegistry::resolve(id_);

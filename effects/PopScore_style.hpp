@@ -1,0 +1,39 @@
+#pragma once
+// A score that pops up where a bubble bursts: it grows in (0.3 s), drifts
+// upwards for 12 ticks of 0.05 s while the rise slows, flickers on ticks 9 to
+// 11, then shrinks away (0.3 s) and disposes itself. The grow and shrink are
+// engine-object scale tweens that end with the named messages "ScoreShow"
+// and "Dispose" to the pop-up itself.
+//
+// Template field: "Txt", the score display (a child bound by name).
+#include "display/DisplayObject.hpp"
+#include "effects/GameScoreScript.hpp"
+
+class PopScore_style final : public Tavolin::Core::Display::DisplayObject {
+public:
+    static constexpr int kTicks = 12;
+
+    explicit PopScore_style(Engine::Node& node) : DisplayObject(node) {}
+
+    void init(int score);
+    // Places the pop-up at design (x, y) and starts its rise from there.
+    void SetFlashPostion(float x, float y);
+    void ScoreShow();
+    void updateFrame();
+    void stop();
+    void play();
+    void Dispose();
+
+    Handle<GameScoreScript> Txt;
+    int frame = 0;
+    float yJian = 0.015f;
+    float Jian_add = 0.0004f;
+    float y1 = 0;
+
+    const Engine::MessageTable* messages() const override;
+
+protected:
+    void onBind(const Hashtable& fields) override;
+    void disposeAsChild() override { PopScore_style::Dispose(); }
+    void disposeOnEndOfLife() override { PopScore_style::Dispose(); }
+};

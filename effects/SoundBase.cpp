@@ -1,0 +1,104 @@
+#include "effects/SoundBase.hpp"
+
+#include <string>
+
+#include "core/EventHandler.hpp"
+#include "core/Log.hpp"
+#include "engine/Node.hpp"
+#include "engine/Scene.hpp"
+#include "engine/audio/AudioOutput.hpp"
+
+using Engine::Audio::AudioOutput;
+using Tavolin::Core::Events::handler;
+using Tavolin::Core::Utils::Log;
+
+SoundBase::SoundBase(Engine::Node& node) : DisplayObject(node), source_(AudioOutput::current().createSource()) {}
+
+SoundBase::~SoundBase() = default;
+
+void SoundBase::setAudioSource(std::unique_ptr<Engine::Audio::AudioSource> source) {
+    if (!source) {
+        Log::warning("SoundBase.setAudioSource: no source given, the old one is kept");
+        return;
+    }
+    source_ = std::move(source);
+}
+
+SoundBase::AudioClip SoundBase::clipFromField(const Hashtable& fields, std::string_view key) {
+    const Value* v = fields.Find(key);
+    if (!v) return {};
+    if (!v->is(Value::Kind::Text)) {
+        Log::warning("SoundBase: the clip field " + std::string(key) + " must name a clip");
+        return {};
+    }
+    AudioClip clip = AudioOutput::current().clips().find(v->asText());
+    if (clip.isNull()) {
+        Log::message("SoundBase: no sound named " + v->asText() + " yet, it plays silent");
+        clip = AudioClip::placeholder(v->asText());
+    }
+    return clip;
+}
+
+void SoundBase::onBind(const Hashtable& fields) {
+    DisplayObject::onBind(fields);
+    if (AudioClip own = clipFromField(fields, "clip")) source_->setClip(std::move(own));
+    if (const Value* loop = fields.Find("loop"); loop && loop->is(Value::Kind::Bool)) source_->setLoop(loop->asBool());
+    if (const Value* vol = fields.Find("volume"); vol && vol->isNumber()) source_->setVolume(vol->asFloat());
+}
+
+void SoundBase::PlaySound(int, float, float, float) {}
+
+void SoundBase::Play(const AudioClip& SoundClip, float v, float wait, int SoundId, float delay) {
+    if (display_mc_deleted) return;
+    if (wait <= 0 && delay <= 0) {
+        source_->playOneShot(SoundClip, v);
+    } else if (CheckSoundById(SoundId, v, wait, delay)) {
+        source_->playOneShot(SoundClip, v);
+    }
+}
+
+bool SoundBase::CheckSoundById(int SoundId, float vol, float WaitTime, float DelayTime) {
+    if (!WaitHash.add(SoundId, vol, WaitTime, DelayTime, now())) return false;
+    attachUpdate();
+    return !(DelayTime > 0);
+}
+
+void SoundBase::updateTime() {
+    if (WaitHash.empty()) {
+        detachUpdate();
+        return;
+    }
+    const auto step = WaitHash.age(now());
+    if (step.outcome == Effects::SoundWaitTable::Step::Outcome::Due) {
+        // Booked again under a fresh hold-back when the entry carried one.
+        PlaySound(step.entry.id, step.entry.vol, step.entry.waitTime, 0);
+    }
+}
+
+void SoundBase::StopSound(int SoundId) {
+    if (WaitHash.empty()) return;
+    WaitHash.remove(SoundId);
+    if (WaitHash.empty()) detachUpdate();
+}
+
+void SoundBase::Pause() {
+    source_->stop();
+    detachUpdate();
+    WaitHash.clear();
+}
+
+void SoundBase::Resume() { source_->play(); }
+void SoundBase::Mute() { source_->setMute(true); }
+void SoundBase::UnMute() { source_->setMute(false); }
+
+void SoundBase::Dispose() {
+    if (display_mc_deleted) return;
+    WaitHash.clear();
+    DisplayObject::Dispose();
+}
+
+void SoundBase::attachUpdate() {
+    if (!isFrameRunning()) addEventListener(ENTER_FRAME_ID, handler<&SoundBase::updateTime>(this));
+}
+
+void SoundBase::detachUpdate() { removeEventListener(ENTER_FRAME_ID, handler<&SoundBase::updateTime>(this)); }

@@ -1,0 +1,60 @@
+#pragma once
+// A behaviour: the code attached to a scene node (in this system, the
+// display object bound to it). The node owns its behaviours; they live
+// exactly as long as the node.
+//
+// The scene calls the hooks on the main thread:
+// - onUpdate() every frame, then onAfterUpdate() every frame after all
+//   updates and due waits, for behaviours whose callbacks() asked for them;
+// - onPointerDown() when a press lands on the node's collider, then
+//   onPointerHeld() every later frame while the pointer stays down, and
+//   onPointerUp() when it is released, wherever it is then;
+// - onEndOfLife() once, at the end of the frame in which the node (or an
+//   ancestor) was destroyed, before any memory is freed.
+// Update, after-update and pointer hooks reach only behaviours whose node is
+// active (itself and all its ancestors) and not being destroyed.
+#include "core/Hashtable.hpp"
+#include "engine/MessageTable.hpp"
+
+namespace Engine {
+
+class Node;
+class Scene;
+
+class Behaviour {
+public:
+    enum Callback : unsigned { kUpdate = 1u, kAfterUpdate = 2u };
+
+    explicit Behaviour(Node& node) : node_(&node) {}
+    virtual ~Behaviour() = default;
+    Behaviour(const Behaviour&) = delete;
+    Behaviour& operator=(const Behaviour&) = delete;
+
+    Node& node() const { return *node_; }
+
+    // Which per-frame hooks this behaviour wants; read once, when it is
+    // attached.
+    virtual unsigned callbacks() const { return 0; }
+    virtual void onUpdate() {}
+    virtual void onAfterUpdate() {}
+    virtual void onPointerDown() {}
+    virtual void onPointerHeld() {}
+    virtual void onPointerUp() {}
+    virtual void onEndOfLife() {}
+    // The fields of a template instance, after the whole instance is built
+    // (so references by child name resolve). Unknown keys are the class's
+    // to ignore.
+    virtual void onBind(const Hashtable& /*fields*/) {}
+    virtual const MessageTable* messages() const { return nullptr; }
+
+private:
+    friend class Scene;
+    static constexpr unsigned kNoSlot = ~0u;
+
+    Node* node_;
+    unsigned updateSlot_ = kNoSlot;
+    unsigned afterUpdateSlot_ = kNoSlot;
+    bool endOfLifeDone_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,324 @@
+#include "engine/Scene.hpp"
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+
+#include "core/Log.hpp"
+#include "engine/BoxCollider2D.hpp"
+#include "engine/Camera.hpp"
+#include "engine/SpriteRenderer.hpp"
+
+namespace Engine {
+
+using Tavolin::Core::Utils::Log;
+
+namespace {
+
+// Hooks that create ever more doomed nodes must not keep a frame from
+// ending: after this many rounds the rest is freed without further hooks.
+constexpr int kMaxEndOfLifeRounds = 64;
+
+}  // namespace
+
+Scene::Scene() {
+    nodes_.reserve(64);
+    input_.reserve(16);
+    Node& cameraNode = createNode("Main Camera");
+    cameraNode.setLocalPosition({0, 0, -10});
+    cameraNode.addCamera();
+}
+
+Scene::~Scene() {
+    for (int round = 0; round < kMaxEndOfLifeRounds && nodeCount_ > 0; ++round) {
+        for (auto& n : nodes_) {
+            if (n && !n->destroyRequested_) destroy(*n);
+        }
+        flushDestroyed();
+    }
+    // Whatever end-of-life hooks still made is freed without hooks.
+    for (auto& n : nodes_) {
+        if (n) n->markDestroyed();
+    }
+    for (auto& n : nodes_) {
+        if (n) freeNode(n);
+    }
+}
+
+Node& Scene::createNode(std::string_view name, Node* parent) {
+    std::uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(nodes_.size());
+        nodes_.emplace_back();
+    }
+    // The constructor is private to the scene; the pointer is owned at once.
+    nodes_[slot].reset(new Node(*this, name, nextSerial_++, slot));
+    ++nodeCount_;
+    Node& n = *nodes_[slot];
+    if (parent) {
+        n.parent_ = parent;
+        parent->children_.push_back(&n);
+        if (parent->destroyRequested_) n.markDestroyed();
+    }
+    return n;
+}
+
+void Scene::destroy(Node& node) {
+    if (node.destroyRequested_) return;
+    node.markDestroyed();
+    for (Node* c : node.children_) destroy(*c);
+    destroyPending_ = true;
+}
+
+Node* Scene::find(std::string_view name) const {
+    Node* best = nullptr;
+    for (const auto& n : nodes_) {
+        if (!n || n->destroyRequested_ || n->name_ != name) continue;
+        if (!best || n->serial_ < best->serial_) best = n.get();
+    }
+    return best;
+}
+
+void Scene::registerBehaviour(Behaviour& b) {
+    const unsigned wants = b.callbacks();
+    if (wants & Behaviour::kUpdate) {
+        b.updateSlot_ = static_cast<unsigned>(updates_.size());
+        updates_.push_back(&b);
+    }
+    if (wants & Behaviour::kAfterUpdate) {
+        b.afterUpdateSlot_ = static_cast<unsigned>(afterUpdates_.size());
+        afterUpdates_.push_back(&b);
+    }
+}
+
+WaitId Scene::wait(double seconds, std::function<void()> callback) {
+    return waits_.add(time() + seconds, std::move(callback));
+}
+
+void Scene::setScreenSize(Vec2 size) {
+    if (!(size.x > 0) || !(size.y > 0)) {
+        Log::warning("Scene: screen size " + std::to_string(size.x) + " x " + std::to_string(size.y) +
+                     " refused");
+        return;
+    }
+    screenSize_ = size;
+}
+
+Camera* Scene::mainCamera() const {
+    for (Camera* c : cameras_) {
+        if (!c->node().destroyRequested_) return c;
+    }
+    return nullptr;
+}
+
+Vec2 Scene::screenToWorld(Vec2 screen) const {
+    if (const Camera* c = mainCamera()) return c->screenToWorld(screen, screenSize_);
+    // Without a camera, the default view: 4 units above and below the origin.
+    const float aspect = screenSize_.x / screenSize_.y;
+    return {(screen.x / screenSize_.x * 2 - 1) * 4 * aspect, (1 - screen.y / screenSize_.y * 2) * 4};
+}
+
+int Scene::sortingLayerRank(std::string_view name) const {
+    int fallback = 0;
+    for (std::size_t i = 0; i < sortingLayers_.size(); ++i) {
+        if (sortingLayers_[i] == name) return static_cast<int>(i);
+        if (sortingLayers_[i] == "Default") fallback = static_cast<int>(i);
+    }
+    return fallback;
+}
+
+void Scene::setSortingLayers(std::vector<std::string> names) {
+    if (names.empty()) names.emplace_back("Default");
+    sortingLayers_ = std::move(names);
+}
+
+BoxCollider2D* Scene::overlapPoint(Vec2 world) const {
+    BoxCollider2D* best = nullptr;
+    std::tuple<int, int, float, std::uint64_t> bestKey{};
+    for (const auto& n : nodes_) {
+        if (!n || n->destroyRequested_ || !n->collider_ || !n->collider_->enabled()) continue;
+        if (!n->activeInHierarchy() || !n->collider_->containsWorldPoint(world)) continue;
+        const SpriteRenderer* r = n->renderer_.get();
+        const std::tuple<int, int, float, std::uint64_t> key{r ? sortingLayerRank(r->sortingLayerName()) : 0,
+                                                              r ? r->sortingOrder() : 0,
+                                                              -n->worldPosition().z, n->serial_};
+        if (!best || key > bestKey) {
+            best = n->collider_.get();
+            bestKey = key;
+        }
+    }
+    return best;
+}
+
+int Scene::sendMessage(Node& node, std::string_view name, const Value* argument) {
+    int ran = 0;
+    // Index loop: a handler may attach behaviours to this node.
+    for (std::size_t i = 0; i < node.behaviours_.size(); ++i) {
+        if (node.destroyRequested_) break;
+        Behaviour& b = *node.behaviours_[i];
+        const MessageTable* table = b.messages();
+        const MessageEntry* entry = table ? table->find(name) : nullptr;
+        if (!entry) continue;
+        entry->call(b, argument);
+        ++ran;
+    }
+    return ran;
+}
+
+Node* Scene::instantiate(std::string_view templateName, Node* parent) {
+    const TemplateNode* t = templates_.find(templateName);
+    if (!t) {
+        Log::error("Scene: no template \"" + std::string(templateName) + "\"");
+        return nullptr;
+    }
+    return &TemplateLibrary::instantiate(*this, *t, parent);
+}
+
+// --- the frame ----------------------------------------------------------------
+
+void Scene::runFrame(double seconds) {
+    clock_.advance(seconds);
+    processInput();
+    if (pointerDown_ && pressFrame_ < clock_.frameCount()) {
+        if (Node* n = pressed_.get()) deliverPointer(*n, &Behaviour::onPointerHeld);
+    }
+    runPass(updates_, &Behaviour::onUpdate);
+    waits_.runDue(time());
+    runPass(afterUpdates_, &Behaviour::onAfterUpdate);
+    flushDestroyed();
+    if (listHoles_) {
+        compact(updates_, &Behaviour::updateSlot_);
+        compact(afterUpdates_, &Behaviour::afterUpdateSlot_);
+        listHoles_ = false;
+    }
+}
+
+void Scene::processInput() {
+    for (std::size_t i = 0; i < input_.size(); ++i) {
+        const PointerEvent e = input_[i];
+        pointer_ = e.screen;
+        switch (e.kind) {
+            case PointerEvent::Kind::Move: break;
+            case PointerEvent::Kind::Press: {
+                // One pointer: a press without a release first ends the old one.
+                if (Node* old = pressed_.get(); old && pointerDown_) deliverPointer(*old, &Behaviour::onPointerUp);
+                pressed_.reset();
+                pointerDown_ = true;
+                pressFrame_ = clock_.frameCount();
+                if (BoxCollider2D* c = overlapPoint(screenToWorld(e.screen))) {
+                    pressed_ = &c->node();
+                    deliverPointer(c->node(), &Behaviour::onPointerDown);
+                }
+                break;
+            }
+            case PointerEvent::Kind::Release: {
+                pointerDown_ = false;
+                Node* n = pressed_.get();
+                pressed_.reset();
+                if (n) deliverPointer(*n, &Behaviour::onPointerUp);
+                break;
+            }
+        }
+    }
+    input_.clear();
+}
+
+void Scene::deliverPointer(Node& node, void (Behaviour::*hook)()) {
+    for (std::size_t i = 0; i < node.behaviours_.size(); ++i) {
+        if (node.destroyRequested_ || !node.activeInHierarchy()) return;
+        (node.behaviours_[i].get()->*hook)();
+    }
+}
+
+void Scene::runPass(std::vector<Behaviour*>& list, void (Behaviour::*hook)()) {
+    // Up to the size at the start: behaviours attached meanwhile join next
+    // frame. Entries are only nulled at the end of the frame, so every
+    // pointer read here is alive.
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
+        if (!b) continue;
+        const Node& node = b->node();
+        if (node.destroyRequested_ || !node.activeInHierarchy()) continue;
+        (b->*hook)();
+    }
+}
+
+bool Scene::endOfLifePostOrder(Node& node) {
+    bool ran = false;
+    // Index loops: hooks may add or move nodes and behaviours.
+    for (std::size_t i = 0; i < node.children_.size(); ++i) ran |= endOfLifePostOrder(*node.children_[i]);
+    for (std::size_t i = 0; i < node.behaviours_.size(); ++i) {
+        Behaviour& b = *node.behaviours_[i];
+        if (b.endOfLifeDone_) continue;
+        b.endOfLifeDone_ = true;
+        b.onEndOfLife();
+        ran = true;
+    }
+    return ran;
+}
+
+void Scene::flushDestroyed() {
+    if (!destroyPending_) return;
+    for (int round = 0;; ++round) {
+        // Whatever hangs under a doomed node is doomed too, even when it
+        // was added after the destroy.
+        for (auto& n : nodes_) {
+            if (!n || n->destroyRequested_) continue;
+            for (const Node* a = n->parent_; a; a = a->parent_) {
+                if (a->destroyRequested_) {
+                    n->markDestroyed();
+                    break;
+                }
+            }
+        }
+        if (round == kMaxEndOfLifeRounds) {
+            Log::error("Scene: end-of-life hooks keep destroying nodes; the rest is freed without hooks");
+            break;
+        }
+        dyingTops_.clear();
+        for (auto& n : nodes_) {
+            if (n && n->destroyRequested_ && (!n->parent_ || !n->parent_->destroyRequested_)) {
+                dyingTops_.push_back(n.get());
+            }
+        }
+        bool ran = false;
+        for (std::size_t i = 0; i < dyingTops_.size(); ++i) ran |= endOfLifePostOrder(*dyingTops_[i]);
+        if (!ran) break;
+    }
+    for (auto& n : nodes_) {
+        if (n && n->destroyRequested_ && n->parent_ && !n->parent_->destroyRequested_) n->detachFromParent();
+    }
+    for (auto& n : nodes_) {
+        if (n && n->destroyRequested_) freeNode(n);
+    }
+    destroyPending_ = false;
+}
+
+void Scene::freeNode(std::unique_ptr<Node>& slot) {
+    Node& n = *slot;
+    for (const auto& b : n.behaviours_) {
+        if (b->updateSlot_ != Behaviour::kNoSlot) updates_[b->updateSlot_] = nullptr;
+        if (b->afterUpdateSlot_ != Behaviour::kNoSlot) afterUpdates_[b->afterUpdateSlot_] = nullptr;
+        listHoles_ = true;
+    }
+    if (n.camera_) cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), n.camera_.get()), cameras_.end());
+    freeSlots_.push_back(n.slot_);
+    --nodeCount_;
+    slot.reset();
+}
+
+void Scene::compact(std::vector<Behaviour*>& list, unsigned Behaviour::*slot) {
+    std::size_t out = 0;
+    for (Behaviour* b : list) {
+        if (!b) continue;
+        b->*slot = static_cast<unsigned>(out);
+        list[out++] = b;
+    }
+    list.resize(out);
+}
+
+}  // namespace Engine

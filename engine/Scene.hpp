@@ -1,0 +1,151 @@
+#pragma once
+// The scene: owner of every node, and the frame loop that drives them.
+//
+// One frame (runFrame):
+//   1. the clock moves on by the frame length;
+//   2. queued pointer events, in order: a press goes to the top-most enabled
+//      collider under the pointer (onPointerDown); a release goes to the
+//      node the press began on, wherever the pointer is (onPointerUp);
+//   3. onPointerHeld to that node, when the press began in an earlier frame
+//      and the pointer is still down;
+//   4. onUpdate of every behaviour that asked for it, in attach order;
+//   5. the waits that have fallen due;
+//   6. onAfterUpdate, in attach order;
+//   7. end of frame: end-of-life hooks of every node destroyed meanwhile
+//      (children before parents), then their memory is freed.
+// Behaviours attached during a pass join from the next pass on. Pointer and
+// per-frame hooks reach only nodes that are active in the hierarchy and not
+// being destroyed.
+//
+// "Top-most" for the pointer and for point queries: the highest sorting
+// layer, then sorting order, of the node's renderer (a node without one
+// counts as the default layer, order 0), then the nearer depth (smaller z),
+// then the node made last.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Random.hpp"
+#include "engine/BehaviourTypes.hpp"
+#include "engine/Clock.hpp"
+#include "engine/Node.hpp"
+#include "engine/PointerEvent.hpp"
+#include "engine/Template.hpp"
+#include "engine/WaitQueue.hpp"
+
+namespace Engine {
+
+class BoxCollider2D;
+class Camera;
+
+class Scene {
+public:
+    // Makes the default camera node "Main Camera" at (0, 0, -10) showing
+    // 4 engine units above and below the origin.
+    Scene();
+    // Destroys every node: end-of-life hooks run as at the end of a frame.
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Node& createNode(std::string_view name = "Node", Node* parent = nullptr);
+    // Marks the node and its subtree for destruction at the end of the
+    // frame (see Node). Asking again does nothing.
+    void destroy(Node& node);
+    // The first node made with that name that is not being destroyed.
+    Node* find(std::string_view name) const;
+    // Nodes whose memory is held, those being destroyed included.
+    std::size_t nodeCount() const { return nodeCount_; }
+
+    void runFrame(double seconds);
+
+    const Clock& clock() const { return clock_; }
+    double time() const { return clock_.time(); }
+    double realTime() const { return clock_.realTime(); }
+    double deltaTime() const { return clock_.deltaTime(); }
+    void setTimeScale(double scale) { clock_.setTimeScale(scale); }
+
+    // Runs callback once game time has moved on by seconds (step 5).
+    WaitId wait(double seconds, std::function<void()> callback);
+    bool cancelWait(WaitId id) { return waits_.cancel(id); }
+    std::size_t pendingWaits() const { return waits_.pending(); }
+
+    void queuePointer(PointerEvent event) { input_.push_back(event); }
+    Vec2 pointerScreenPosition() const { return pointer_; }
+    Vec2 pointerWorldPosition() const { return screenToWorld(pointer_); }
+    bool pointerIsDown() const { return pointerDown_; }
+
+    // Screen size in pixels, as the backend reports it.
+    Vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(Vec2 size);
+    // The first camera made that is not being destroyed (null when none).
+    Camera* mainCamera() const;
+    Vec2 screenToWorld(Vec2 screen) const;
+
+    // The top-most enabled collider containing the world point, or null.
+    BoxCollider2D* overlapPoint(Vec2 world) const;
+
+    // Named message to the behaviours of a node (see MessageTable). Returns
+    // how many handlers ran; a node being destroyed receives nothing.
+    int sendMessage(Node& node, std::string_view name, const Value* argument = nullptr);
+    int sendMessage(Node& node, std::string_view name, const Value& argument) {
+        return sendMessage(node, name, &argument);
+    }
+
+    // Sorting layers from back to front; "Default" until set.
+    void setSortingLayers(std::vector<std::string> names);
+    const std::vector<std::string>& sortingLayers() const { return sortingLayers_; }
+    // Rank of a layer name; an unknown name ranks as "Default".
+    int sortingLayerRank(std::string_view name) const;
+
+    BehaviourTypes& behaviourTypes() { return behaviourTypes_; }
+    TemplateLibrary& templates() { return templates_; }
+    // A deep copy of a template; null (and a log line) for an unknown name.
+    Node* instantiate(std::string_view templateName, Node* parent = nullptr);
+
+    // The engine's own uniform random numbers (fixed seed: runs repeat).
+    Tavolin::Core::Utils::Pcg32& random() { return random_; }
+
+private:
+    friend class Node;
+    void registerBehaviour(Behaviour& b);
+    void cameraAdded(Camera& camera) { cameras_.push_back(&camera); }
+    void processInput();
+    void deliverPointer(Node& node, void (Behaviour::*hook)());
+    void runPass(std::vector<Behaviour*>& list, void (Behaviour::*hook)());
+    void flushDestroyed();
+    bool endOfLifePostOrder(Node& node);
+    void freeNode(std::unique_ptr<Node>& slot);
+    void compact(std::vector<Behaviour*>& list, unsigned Behaviour::*slot);
+
+    Clock clock_;
+    WaitQueue waits_;
+    std::vector<std::unique_ptr<Node>> nodes_;  // slot map; null slots are free
+    std::vector<std::uint32_t> freeSlots_;
+    std::size_t nodeCount_ = 0;
+    std::uint64_t nextSerial_ = 1;
+    bool destroyPending_ = false;
+    std::vector<Node*> dyingTops_;  // scratch of flushDestroyed
+
+    std::vector<Behaviour*> updates_;
+    std::vector<Behaviour*> afterUpdates_;
+    bool listHoles_ = false;
+    std::vector<Camera*> cameras_;
+
+    std::vector<PointerEvent> input_;
+    Vec2 pointer_{0, 0};
+    bool pointerDown_ = false;
+    Handle<Node> pressed_;
+    std::int64_t pressFrame_ = -1;
+    Vec2 screenSize_{480, 800};
+
+    std::vector<std::string> sortingLayers_{"Default"};
+    BehaviourTypes behaviourTypes_;
+    TemplateLibrary templates_;
+    Tavolin::Core::Utils::Pcg32 random_{1};
+};
+
+}  // namespace Engine

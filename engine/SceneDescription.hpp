@@ -1,0 +1,44 @@
+#pragma once
+// The scene description: JSON data that gives a scene its sorting layers,
+// its templates and its initial nodes.
+//
+//   {
+//     "sortingLayers": ["Default", "game", "ui"],        back to front
+//     "templates": { "Button": NODE, ... },
+//     "nodes": [NODE, ...]                               made at load time
+//   }
+//   NODE = {
+//     "name": "Play", "active": true,
+//     "position": [x, y] or [x, y, z], "scale": [x, y] or [x, y, z],
+//     "rotation": degrees,                               engine units, local
+//     "sprite": {"texture": "button", "size": [w, h], "layer": "ui",
+//                "order": 3, "enabled": true,
+//                "materials": [{"name": "m", "color": [r, g, b, a],
+//                               "properties": {"_Color": [r, g, b, a]},
+//                               "textureOffset": [x, y], "textureScale": [x, y]}]},
+//     "collider": {"enabled": true, "offset": [x, y], "size": [w, h]},
+//     "camera": {"halfHeight": 4, "aspect": 0.6},
+//     "mask": {"texture": "round", "size": [w, h], "range": [front, back]},
+//     "behaviours": [{"type": "SimpleButton",
+//                     "fields": {"speed": 2, "look": {"child": "Up"}}}],
+//     "children": [NODE, ...]
+//   }
+// Every key is optional. Field values become Values: null empty, booleans,
+// integers (int when they fit, else double), other numbers double, texts,
+// arrays lists, objects tables; {"child": "Name"} binds the named node of
+// the copy (see Template).
+//
+// The whole text is checked before anything is applied: on any error (not
+// JSON, a known key holding the wrong kind of value, nesting deeper than 64
+// nodes, a text over 16 MiB) one log line names the place and nothing
+// changes. Unknown keys are ignored with a warning.
+#include <string_view>
+
+namespace Engine {
+
+class Scene;
+
+// True when the description was valid and applied.
+bool loadSceneDescription(Scene& scene, std::string_view json);
+
+}  // namespace Engine

@@ -1,0 +1,43 @@
+#pragma once
+// Draws a node's texture as a quad of `size` engine units centred on the
+// node, tinted by its materials. Renderers are drawn by sorting layer (in the
+// scene's layer order), then by sorting order, then by depth (farther first).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Material.hpp"
+#include "engine/Vector.hpp"
+
+namespace Engine {
+
+class SpriteRenderer {
+public:
+    std::vector<Material>& materials() { return materials_; }
+    const std::vector<Material>& materials() const { return materials_; }
+    // The main (first) material; a renderer without any makes a default one.
+    Material& material();
+
+    const std::string& texture() const { return texture_; }
+    void setTexture(std::string_view name) { texture_ = name; }
+    Vec2 size() const { return size_; }
+    void setSize(Vec2 s) { size_ = s; }
+
+    const std::string& sortingLayerName() const { return sortingLayerName_; }
+    void setSortingLayerName(std::string_view name) { sortingLayerName_ = name; }
+    int sortingOrder() const { return sortingOrder_; }
+    void setSortingOrder(int order) { sortingOrder_ = order; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on) { enabled_ = on; }
+
+private:
+    std::vector<Material> materials_;
+    std::string texture_;
+    Vec2 size_{1, 1};
+    std::string sortingLayerName_ = "Default";
+    int sortingOrder_ = 0;
+    bool enabled_ = true;
+};
+
+}  // namespace Engine

@@ -1,0 +1,67 @@
+#pragma once
+// The audio output without a sound device: every play is written down
+// instead of heard, so tests can check what a player would have played,
+// when, how loud, and whether the source was muted at the time.
+//
+// Time comes from a time source given by the owner (usually the scene's game
+// time, [&scene] { return scene.time(); }); without one every record says 0.
+// The time source must stay callable while sources made here are used.
+//
+// Sources hold the recorder's state jointly with it, so a source that
+// outlives its HeadlessAudio stays safe to call (it records into the state
+// nobody reads any more).
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioOutput.hpp"
+
+namespace Engine::Audio {
+
+struct AudioRecord {
+    enum class Kind {
+        OneShot,  // playOneShot(clip, volume)
+        Clip,     // play(): the source's own clip, from its beginning
+        Stop,     // stop(): no clip; volume 0
+    };
+    Kind kind = Kind::OneShot;
+    int source = 0;  // 1, 2, ... in the order the sources were made
+    AudioClip clip;
+    float volume = 0;  // after clamping; for Clip the source's volume
+    double time = 0;
+    bool muted = false;
+
+    bool isPlay() const { return kind != Kind::Stop; }
+    bool heard() const { return isPlay() && !muted; }
+};
+
+class HeadlessAudio final : public AudioOutput {
+public:
+    using TimeSource = std::function<double()>;
+
+    explicit HeadlessAudio(TimeSource now = {});
+    ~HeadlessAudio() override;
+
+    std::unique_ptr<AudioSource> createSource() override;
+
+    void setTimeSource(TimeSource now);
+    // Off: plays happen (and sources keep their state) but nothing is
+    // written down. On by default.
+    void setRecording(bool on);
+    bool recording() const;
+
+    const std::vector<AudioRecord>& records() const;
+    // Plays of a clip by name: all of them, or only those not muted.
+    std::size_t countPlays(std::string_view clipName) const;
+    std::size_t countHeard(std::string_view clipName) const;
+    void clearRecords();
+
+private:
+    class Source;
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace Engine::Audio

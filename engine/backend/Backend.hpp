@@ -1,0 +1,39 @@
+#pragma once
+// What a platform backend does for the engine. Two peers implement it: the
+// SDL backend (a window, real input, real time) and the headless backend
+// (no window; time, input and screen size set by hand).
+//
+// The contract every backend meets:
+// - attach(scene) is called once, before the first frame; from then on the
+//   backend keeps the scene's screen size current (pixels, both > 0) and
+//   reports every size change before the frame that first sees it.
+// - beginFrame() is called once per frame, before the scene runs it. It
+//   hands the scene this frame's pointer events with queuePointer(), in the
+//   order they happened, at screen points (pixels, origin at the top-left
+//   corner, y down; points outside the screen allowed), and returns the
+//   length of the frame in seconds: finite and >= 0. It never blocks for
+//   input. A single pointer: touch and mouse are merged; a press is always
+//   followed by a release before the next press unless the pointer is lost,
+//   which the scene treats as a release.
+// - endFrame(scene) is called once per frame after the scene has run it; it
+//   shows the frame (the headless backend shows nothing). It must not change
+//   the scene.
+// - quitRequested() turns true when the user or the system asks the game to
+//   stop; the caller then stops calling beginFrame().
+// - Everything happens on the main thread; a backend starts no thread that
+//   calls into the scene.
+namespace Engine {
+
+class Scene;
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual void attach(Scene& scene) = 0;
+    virtual double beginFrame() = 0;
+    virtual void endFrame(const Scene& scene) = 0;
+    virtual bool quitRequested() const = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,47 @@
+#pragma once
+// The backend without a window, for tests, tools and the simulator: a
+// manual clock (each frame lasts what the caller chose), synthetic pointer
+// events at screen points, and a screen size set by hand (480 x 800 until
+// set). Frames are shown nowhere.
+#include <vector>
+
+#include "engine/PointerEvent.hpp"
+#include "engine/backend/Backend.hpp"
+
+namespace Engine {
+
+class HeadlessBackend final : public Backend {
+public:
+    static constexpr double kDefaultFrameSeconds = 1.0 / 60.0;
+
+    void attach(Scene& scene) override;
+    double beginFrame() override;
+    void endFrame(const Scene& /*scene*/) override {}
+    bool quitRequested() const override { return quit_; }
+
+    // The length of every following frame until changed; refused (with a
+    // log line) unless finite and >= 0.
+    void setFrameLength(double seconds);
+    double frameLength() const { return frameSeconds_; }
+    // Refused unless both are > 0; applied to the scene at once.
+    void setScreenSize(float width, float height);
+
+    // Pointer events delivered with the next frame, in this order.
+    void press(float x, float y) { queue(PointerEvent::Kind::Press, x, y); }
+    void move(float x, float y) { queue(PointerEvent::Kind::Move, x, y); }
+    void release(float x, float y) { queue(PointerEvent::Kind::Release, x, y); }
+
+    void requestQuit() { quit_ = true; }
+
+private:
+    void queue(PointerEvent::Kind kind, float x, float y) { pending_.push_back({kind, {x, y}}); }
+
+    Scene* scene_ = nullptr;
+    double frameSeconds_ = kDefaultFrameSeconds;
+    float width_ = 480;
+    float height_ = 800;
+    std::vector<PointerEvent> pending_;
+    bool quit_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,29 @@
+#pragma once
+// Where the SDL backend gets the pixels of a texture it is asked to draw.
+//
+// The source is asked by name the first time a name is drawn, and again
+// after the renderer has lost its textures (a device reset), so it must be
+// able to answer more than once. The pixels only need to stay valid for the
+// duration of the call: they are uploaded before it returns.
+//
+// No SDL here: the app and the art adapter fill this in.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace Engine::Sdl {
+
+// 8-bit RGBA, straight alpha, rows top to bottom, no padding.
+struct TexturePixels {
+    int width = 0;
+    int height = 0;
+    std::span<const std::uint8_t> rgba;
+};
+
+// Nothing for a name the source does not know: such a texture draws as
+// nothing (the backend logs the name once).
+using TextureSource = std::function<std::optional<TexturePixels>(std::string_view name)>;
+
+}  // namespace Engine::Sdl
