@@ -80,7 +80,8 @@ void Num::place(int digit, bool inView) {
     }
 }
 
-void Num::setNumShow(Engine::Node& sprite) { sprite.setWorldPosition(node().worldPosition()); }
+// The sprites are children of the place: in view means no offset from it.
+void Num::setNumShow(Engine::Node& sprite) { sprite.setLocalPosition({0, 0, 0}); }
 
 void Num::setNumGone(Engine::Node& sprite) {
     const Engine::Vec3 at = node().worldPosition();

@@ -6,6 +6,7 @@
 #include "engine/BoxCollider2D.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Scene.hpp"
+#include "engine/LineRenderer.hpp"
 #include "engine/SpriteMask.hpp"
 #include "engine/SpriteRenderer.hpp"
 
@@ -137,6 +138,11 @@ Camera& Node::addCamera() {
 SpriteMask& Node::addMask() {
     if (!mask_) mask_ = std::make_unique<SpriteMask>();
     return *mask_;
+}
+
+LineRenderer& Node::addLineRenderer() {
+    if (!line_) line_ = std::make_unique<LineRenderer>();
+    return *line_;
 }
 
 void Node::attach(std::unique_ptr<Behaviour> behaviour) {

@@ -33,6 +33,7 @@ namespace Engine {
 class BoxCollider2D;
 class Camera;
 class Scene;
+class LineRenderer;
 class SpriteMask;
 class SpriteRenderer;
 
@@ -88,6 +89,8 @@ public:
     Camera& addCamera();
     SpriteMask* mask() const { return mask_.get(); }
     SpriteMask& addMask();
+    LineRenderer* lineRenderer() const { return line_.get(); }
+    LineRenderer& addLineRenderer();
 
     template <class T, class... Args>
     T& addBehaviour(Args&&... args) {
@@ -136,6 +139,7 @@ private:
     std::unique_ptr<BoxCollider2D> collider_;
     std::unique_ptr<Camera> camera_;
     std::unique_ptr<SpriteMask> mask_;
+    std::unique_ptr<LineRenderer> line_;
 };
 
 }  // namespace Engine

@@ -59,6 +59,15 @@ public:
     Node* find(std::string_view name) const;
     // Nodes whose memory is held, those being destroyed included.
     std::size_t nodeCount() const { return nodeCount_; }
+    // Calls f(const Node&) for every node not being destroyed, in no
+    // particular order (backends sort what they draw themselves). f must not
+    // create or destroy nodes.
+    template <class F>
+    void forEachNode(F&& f) const {
+        for (const auto& n : nodes_) {
+            if (n && !n->destroyRequested_) f(static_cast<const Node&>(*n));
+        }
+    }
 
     void runFrame(double seconds);
 

@@ -174,12 +174,8 @@ private:
     void ApplyMoveByTargets();
     void ApplyScaleToTargets();
     void CallBack(std::string_view kind);
-
-public:  // for the per-runner loops of the class-wide operations
     void PauseRunner();
     void ResumeRunner();
-
-private:
 
     std::int64_t launchFrame_ = 0;
     std::int64_t disposedFrame_ = 0;

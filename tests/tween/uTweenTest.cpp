@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Log.hpp"
+#include "tests/tween/LogRecorder.hpp"
 #include "display/Sprite.hpp"
 #include "engine/Scene.hpp"
 #include "engine/services/Uuid.hpp"
@@ -19,7 +20,6 @@ using Tavolin::Core::Display::Sprite;
 using Tavolin::Core::Display::uTween;
 using Tavolin::Core::Utils::LogLevel;
 using Tavolin::Core::Utils::Point;
-using Tavolin::Core::Utils::ScopedLogSink;
 
 constexpr double kFrame = 0.125;
 
@@ -54,8 +54,7 @@ public:
 
 class uTweenTest : public ::testing::Test {
 protected:
-    uTweenTest()
-        : sink_([this](LogLevel level, std::string_view text) { log.emplace_back(level, std::string(text)); }) {
+    uTweenTest() {
         uTween::tweens.clear();
     }
     ~uTweenTest() override { uTween::tweens.clear(); }
@@ -68,23 +67,20 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) scene.runFrame(kFrame);
     }
-    bool logged(LogLevel level, std::string_view text) const {
-        for (const auto& [l, t] : log) {
-            if (l == level && t == text) return true;
-        }
-        return false;
-    }
+    bool logged(LogLevel level, std::string_view text) const { return recorder_.has(level, text); }
     static int runnersOn(const Sprite& s) {
         int n = 0;
         for (const auto& b : s.node().behaviours()) n += dynamic_cast<const uTween*>(b.get()) != nullptr;
         return n;
     }
 
-    std::vector<std::pair<LogLevel, std::string>> log;
     Engine::Scene scene;
 
 private:
-    ScopedLogSink sink_;
+    LogRecorder recorder_;
+
+protected:
+    std::vector<std::pair<LogLevel, std::string>>& log = recorder_.lines;
 };
 
 // --- the argument table ----------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Log.hpp"
+#include "tests/tween/LogRecorder.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "tween/TweenEasing.hpp"
@@ -20,7 +21,6 @@ using Engine::Node;
 using Engine::ObjectTween;
 using Engine::Vec3;
 using Tavolin::Core::Utils::LogLevel;
-using Tavolin::Core::Utils::ScopedLogSink;
 
 constexpr double kFrame = 0.125;
 
@@ -59,27 +59,22 @@ public:
 
 class ObjectTweenTest : public ::testing::Test {
 protected:
-    ObjectTweenTest()
-        : sink_([this](LogLevel level, std::string_view text) { log.emplace_back(level, std::string(text)); }) {}
-
+    
     void frames(int n) {
         for (int i = 0; i < n; ++i) scene.runFrame(kFrame);
     }
-    bool logged(LogLevel level, std::string_view text) const {
-        for (const auto& [l, t] : log) {
-            if (l == level && t == text) return true;
-        }
-        return false;
-    }
+    bool logged(LogLevel level, std::string_view text) const { return recorder_.has(level, text); }
 
     Engine::Scene scene;
     Node& node = scene.createNode("ball");
     Node& owner = scene.createNode("graphic");
     Receiver& receiver = owner.addBehaviour<Receiver>();
-    std::vector<std::pair<LogLevel, std::string>> log;
 
 private:
-    ScopedLogSink sink_;
+    LogRecorder recorder_;
+
+protected:
+    std::vector<std::pair<LogLevel, std::string>>& log = recorder_.lines;
 };
 
 float expo(float s, float e, float v) { return TweenEasing::function(TweenEaseType::easeOutExpo)(s, e, v); }

@@ -1,0 +1,52 @@
+#pragma once
+// A line on a node: a polyline through `points` (node-local engine units,
+// so it moves, turns and scales with the node), as wide as `startWidth` at
+// the first point and `endWidth` at the last (world engine units, not
+// scaled by the node), coloured from `startColor` to `endColor` along its
+// length. `loop` closes it back to the first point. With a texture the
+// picture is stretched along the line (across: its height; along: its
+// width); without one the line is plain colour. Sorted with the sprite
+// renderers by layer and order.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Color.hpp"
+#include "engine/Vector.hpp"
+
+namespace Engine {
+
+class LineRenderer {
+public:
+    enum class Blend { Alpha, Additive };
+
+    std::vector<Vec2>& points() { return points_; }
+    const std::vector<Vec2>& points() const { return points_; }
+
+    float startWidth = 0.1f;
+    float endWidth = 0.1f;
+    Color startColor = Color::white();
+    Color endColor = Color::white();
+    bool loop = false;
+    Blend blend = Blend::Alpha;
+
+    const std::string& texture() const { return texture_; }
+    void setTexture(std::string_view name) { texture_ = name; }
+
+    const std::string& sortingLayerName() const { return sortingLayerName_; }
+    void setSortingLayerName(std::string_view name) { sortingLayerName_ = name; }
+    int sortingOrder() const { return sortingOrder_; }
+    void setSortingOrder(int order) { sortingOrder_ = order; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on) { enabled_ = on; }
+
+private:
+    std::vector<Vec2> points_;
+    std::string texture_;
+    std::string sortingLayerName_ = "Default";
+    int sortingOrder_ = 0;
+    bool enabled_ = true;
+};
+
+}  // namespace Engine

@@ -1,0 +1,217 @@
+#include "engine/backend/sdl/SceneDrawer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "core/Log.hpp"
+#include "engine/Camera.hpp"
+#include "engine/LineRenderer.hpp"
+#include "engine/Node.hpp"
+#include "engine/Scene.hpp"
+#include "engine/SpriteRenderer.hpp"
+
+namespace Engine::Sdl {
+
+using Tavolin::Core::Utils::Log;
+
+namespace {
+
+Uint8 channel(float v) {
+    if (!(v > 0)) return 0;  // NaN too
+    if (v >= 1) return 255;
+    return static_cast<Uint8>(std::lround(v * 255.0f));
+}
+
+SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+Color lerp(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// SDL refuses texture coordinates outside 0..1 for the whole call.
+bool clampUnit(float& v) {
+    if (v >= 0 && v <= 1) return false;
+    v = std::isnan(v) ? 0 : std::clamp(v, 0.0f, 1.0f);
+    return true;
+}
+
+Vec2 normalOf(Vec2 a, Vec2 b) {
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    return len > 0 ? Vec2{-dy / len, dx / len} : Vec2{0, 0};
+}
+
+// A join sharper than this many half widths is cut to it, so a line that
+// doubles back does not shoot a spike across the screen.
+constexpr float kMiterLimit = 4;
+
+}  // namespace
+
+void SceneDrawer::warnOnce(const std::string& key, const std::string& text) {
+    if (warned_.insert(key).second) Log::warning(text);
+}
+
+void SceneDrawer::draw(const Scene& scene, SDL_Renderer* renderer, TextureCache& textures, Vec2 screen) {
+    drawn_ = 0;
+    if (!renderer || !(screen.x > 0) || !(screen.y > 0)) return;
+    textures.setRenderer(renderer);
+
+    View view{{0, 0}, {4 * screen.x / screen.y, 4}, screen};
+    if (const Camera* cam = scene.mainCamera()) {
+        const Vec3 c = cam->node().worldPosition();
+        view.centre = {c.x, c.y};
+        view.half = {cam->halfHeight() * cam->aspect(), cam->halfHeight()};
+    }
+    if (!(std::fabs(view.half.x) > 0) || !(std::fabs(view.half.y) > 0)) return;  // a camera showing nothing
+
+    items_.clear();
+    scene.forEachNode([&](const Node& n) {
+        const SpriteRenderer* sprite = n.renderer();
+        const LineRenderer* line = n.lineRenderer();
+        const bool drawSprite = sprite && sprite->enabled();
+        const bool drawLine = line && line->enabled() && line->points().size() >= 2;
+        if ((!drawSprite && !drawLine) || !n.activeInHierarchy()) return;
+        const float depth = -n.worldPosition().z;
+        if (drawSprite) {
+            items_.push_back({scene.sortingLayerRank(sprite->sortingLayerName()), sprite->sortingOrder(), depth,
+                              n.serial(), &n, false});
+        }
+        if (drawLine) {
+            items_.push_back({scene.sortingLayerRank(line->sortingLayerName()), line->sortingOrder(), depth,
+                              n.serial(), &n, true});
+        }
+    });
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        return std::tie(a.layer, a.order, a.depth, a.serial, a.line) <
+               std::tie(b.layer, b.order, b.depth, b.serial, b.line);
+    });
+    for (const Item& item : items_) {
+        if (item.line) {
+            drawLine(*item.node, renderer, textures, view);
+        } else {
+            drawSprite(*item.node, renderer, textures, view);
+        }
+    }
+}
+
+void SceneDrawer::drawSprite(const Node& node, SDL_Renderer* renderer, TextureCache& textures, const View& view) {
+    const SpriteRenderer& r = *node.renderer();
+    if (r.texture().empty()) return;  // a renderer without a picture shows nothing
+    const TextureCache::Entry* tex = textures.get(r.texture());
+    if (!tex || !tex->texture) return;
+
+    const Material* m = r.materials().empty() ? nullptr : &r.materials().front();
+    const Color tint = m ? m->tint() : Color::white();
+    if (!(tint.a > 0)) return;
+    const SDL_Color colour = toSdl(tint);
+    const Vec2 off = m ? m->mainTextureOffset() : Vec2{0, 0};
+    const Vec2 scale = m ? m->mainTextureScale() : Vec2{1, 1};
+    float u0 = off.x, v0 = off.y, u1 = off.x + scale.x, v1 = off.y + scale.y;
+    const int clamped = int{clampUnit(u0)} + int{clampUnit(v0)} + int{clampUnit(u1)} + int{clampUnit(v1)};
+    if (clamped > 0) {
+        warnOnce("window:" + r.texture(), "SDL backend: the texture window of \"" + r.texture() + "\" on node \"" +
+                                              node.name() + "\" reaches outside the texture; clamped to its edge");
+    }
+
+    const Affine2D world = node.worldMatrix();
+    const float hw = r.size().x * 0.5f, hh = r.size().y * 0.5f;
+    vertices_.clear();
+    vertices_.push_back({view.toScreen(world.apply({-hw, hh})), colour, {u0, v0}});
+    vertices_.push_back({view.toScreen(world.apply({hw, hh})), colour, {u1, v0}});
+    vertices_.push_back({view.toScreen(world.apply({hw, -hh})), colour, {u1, v1}});
+    vertices_.push_back({view.toScreen(world.apply({-hw, -hh})), colour, {u0, v1}});
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    if (SDL_RenderGeometry(renderer, tex->texture.get(), vertices_.data(), 4, kQuad, 6) != 0) {
+        warnOnce("geometry:" + r.texture(), std::string("SDL backend: drawing \"") + r.texture() + "\" failed: " +
+                                                SDL_GetError());
+        return;
+    }
+    ++drawn_;
+}
+
+void SceneDrawer::drawLine(const Node& node, SDL_Renderer* renderer, TextureCache& textures, const View& view) {
+    const LineRenderer& line = *node.lineRenderer();
+    SDL_Texture* texture = nullptr;
+    if (!line.texture().empty()) {
+        const TextureCache::Entry* tex = textures.get(line.texture());
+        if (!tex || !tex->texture) return;
+        texture = tex->texture.get();
+    }
+
+    // World points, repeats dropped (they have no direction), closed for a loop.
+    const Affine2D m = node.worldMatrix();
+    world_.clear();
+    for (const Vec2 p : line.points()) {
+        const Vec2 w = m.apply(p);
+        if (!std::isfinite(w.x) || !std::isfinite(w.y)) {
+            warnOnce("line:" + node.name(), "SDL backend: line on node \"" + node.name() +
+                                                "\" has a point that is not a number; not drawn");
+            return;
+        }
+        if (world_.empty() || w.x != world_.back().x || w.y != world_.back().y) world_.push_back(w);
+    }
+    const bool loop = line.loop && world_.size() >= 3;
+    if (loop && (world_.front().x != world_.back().x || world_.front().y != world_.back().y)) {
+        world_.push_back(world_.front());
+    }
+    const std::size_t count = world_.size();
+    if (count < 2) return;
+
+    along_.assign(count, 0);
+    for (std::size_t i = 1; i < count; ++i) {
+        along_[i] = along_[i - 1] + std::hypot(world_[i].x - world_[i - 1].x, world_[i].y - world_[i - 1].y);
+    }
+    const float total = along_.back();
+
+    vertices_.clear();
+    indices_.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        // The normals of the segments on either side; a loop joins its ends.
+        const bool hasPrev = i > 0 || loop;
+        const bool hasNext = i + 1 < count || loop;
+        const Vec2 prev = hasPrev ? normalOf(world_[i > 0 ? i - 1 : count - 2], world_[i > 0 ? i : 0]) : Vec2{};
+        const Vec2 next = hasNext ? normalOf(world_[i + 1 < count ? i : 0], world_[i + 1 < count ? i + 1 : 1])
+                                  : Vec2{};
+        Vec2 n = hasPrev && hasNext ? Vec2{prev.x + next.x, prev.y + next.y} : (hasPrev ? prev : next);
+        float len = std::hypot(n.x, n.y);
+        float miter = 1;
+        if (len > 1e-6f) {
+            n = {n.x / len, n.y / len};
+            const Vec2 ref = hasPrev ? prev : next;
+            const float cosHalf = n.x * ref.x + n.y * ref.y;
+            miter = cosHalf > 1 / kMiterLimit ? 1 / cosHalf : kMiterLimit;
+        } else {
+            n = hasPrev ? prev : next;  // the line turns straight back
+        }
+        const float t = total > 0 ? along_[i] / total : 0;
+        const float half = (line.startWidth + (line.endWidth - line.startWidth) * t) * 0.5f * miter;
+        const SDL_Color colour = toSdl(lerp(line.startColor, line.endColor, t));
+        vertices_.push_back({view.toScreen({world_[i].x + n.x * half, world_[i].y + n.y * half}), colour, {t, 0}});
+        vertices_.push_back({view.toScreen({world_[i].x - n.x * half, world_[i].y - n.y * half}), colour, {t, 1}});
+        if (i + 1 < count) {
+            const int k = static_cast<int>(2 * i);
+            indices_.insert(indices_.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+        }
+    }
+
+    const SDL_BlendMode blend = line.blend == LineRenderer::Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    SDL_BlendMode before = SDL_BLENDMODE_BLEND;
+    if (texture) {
+        SDL_GetTextureBlendMode(texture, &before);
+        SDL_SetTextureBlendMode(texture, blend);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer, blend);
+    }
+    const int rc = SDL_RenderGeometry(renderer, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                                      indices_.data(), static_cast<int>(indices_.size()));
+    if (texture) SDL_SetTextureBlendMode(texture, before);
+    if (rc != 0) {
+        warnOnce("linedraw:" + node.name(),
+                 "SDL backend: drawing the line on node \"" + node.name() + "\" failed: " + SDL_GetError());
+        return;
+    }
+    ++drawn_;
+}
+
+}  // namespace Engine::Sdl

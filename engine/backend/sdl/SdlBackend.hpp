@@ -1,0 +1,79 @@
+#pragma once
+// The backend with a real window (SDL2): a resizable window showing the
+// 480 x 800 logical screen letterboxed at any size, sharp on HiDPI displays
+// (drawing happens at the window's full pixel resolution); mouse and touch
+// as the single pointer; frames paced by vsync, or by a timer where the
+// renderer has none; time from the performance counter.
+//
+// The scene's screen size is always the logical size: the letterbox keeps
+// its shape whatever the window's.
+//
+// Renderer choice: an accelerated renderer with vsync, else an accelerated
+// one without, else SDL's software renderer (Xvfb, the dummy driver, no
+// GPU). SDL_RENDER_DRIVER picks one by name, as SDL documents.
+//
+// No SDL in this header: the app includes it without SDL's headers.
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "engine/backend/Backend.hpp"
+#include "engine/backend/sdl/TextureSource.hpp"
+#include "engine/services/Image.hpp"
+
+namespace Engine::Sdl {
+
+struct SdlBackendOptions {
+    std::string title = "Bubbles";
+    bool fullscreen = false;
+    // The window's first size in screen coordinates; shrunk to fit the
+    // display, keeping its shape.
+    int windowWidth = 480;
+    int windowHeight = 800;
+    int logicalWidth = 480;
+    int logicalHeight = 800;
+    bool vsync = true;
+    // Off: frames are not held back to the display's rate (tests).
+    bool paced = true;
+    TextureSource textures;
+};
+
+class SdlBackend final : public Backend {
+public:
+    // The longest frame reported to the scene: after a stall (a debugger, a
+    // suspended laptop) the game resumes instead of jumping ahead.
+    static constexpr double kMaxFrameSeconds = 0.25;
+
+    // Null, with a log line saying why, when SDL cannot open a window: with
+    // no display it says so and points to --headless.
+    static std::unique_ptr<SdlBackend> create(SdlBackendOptions options);
+    ~SdlBackend() override;
+
+    void attach(Scene& scene) override;
+    double beginFrame() override;
+    void endFrame(const Scene& scene) override;
+    bool quitRequested() const override { return quit_; }
+    void requestQuit() { quit_ = true; }
+
+    // SDL's name of the renderer in use ("software", "opengl", ...).
+    std::string rendererName() const;
+    bool hasVsync() const;
+    // The frame period the timed pacing holds to (the display's rate).
+    double framePeriod() const;
+    std::size_t textureUploads() const;
+    // The next endFrame() also keeps a copy of what it drew (logical
+    // resolution scaled to the window's pixels); captured() hands it over
+    // and forgets it.
+    void captureNextFrame() { captureNext_ = true; }
+    Image captured();
+
+private:
+    struct Impl;
+    explicit SdlBackend(std::unique_ptr<Impl> impl);
+
+    std::unique_ptr<Impl> impl_;
+    bool quit_ = false;
+    bool captureNext_ = false;
+};
+
+}  // namespace Engine::Sdl

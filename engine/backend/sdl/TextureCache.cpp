@@ -1,0 +1,60 @@
+#include "engine/backend/sdl/TextureCache.hpp"
+
+#include <string>
+
+#include "core/Log.hpp"
+
+namespace Engine::Sdl {
+
+using Tavolin::Core::Utils::Log;
+
+void TextureCache::setRenderer(SDL_Renderer* renderer) {
+    if (renderer == renderer_) return;
+    entries_.clear();
+    renderer_ = renderer;
+}
+
+const TextureCache::Entry* TextureCache::get(std::string_view name) {
+    if (!renderer_) return nullptr;
+    if (auto it = entries_.find(name); it != entries_.end()) return &it->second;
+    return &entries_.emplace(std::string(name), load(name)).first->second;
+}
+
+void TextureCache::invalidate() {
+    std::erase_if(entries_, [](const auto& kv) { return kv.second.texture != nullptr; });
+}
+
+std::size_t TextureCache::loaded() const {
+    std::size_t n = 0;
+    for (const auto& [name, e] : entries_) n += e.texture ? 1 : 0;
+    return n;
+}
+
+TextureCache::Entry TextureCache::load(std::string_view name) {
+    const std::string label(name);
+    std::optional<TexturePixels> px = source_ ? source_(name) : std::nullopt;
+    if (!px) {
+        Log::warning("SDL backend: no texture named \"" + label + "\"; it draws as nothing");
+        return {};
+    }
+    if (px->width <= 0 || px->height <= 0 ||
+        px->rgba.size() < static_cast<std::size_t>(px->width) * static_cast<std::size_t>(px->height) * 4) {
+        Log::error("SDL backend: texture \"" + label + "\" has " + std::to_string(px->rgba.size()) +
+                   " bytes for " + std::to_string(px->width) + " x " + std::to_string(px->height) +
+                   " pixels; it draws as nothing");
+        return {};
+    }
+    TexturePtr texture(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, px->width, px->height));
+    if (!texture || SDL_UpdateTexture(texture.get(), nullptr, px->rgba.data(), px->width * 4) != 0) {
+        Log::error("SDL backend: cannot upload texture \"" + label + "\" (" + std::to_string(px->width) + " x " +
+                   std::to_string(px->height) + "): " + SDL_GetError() + "; it draws as nothing");
+        return {};
+    }
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    ++uploads_;
+    return {std::move(texture), px->width, px->height};
+}
+
+}  // namespace Engine::Sdl

@@ -1,0 +1,55 @@
+#pragma once
+// The renderer's copies of the textures, by name: uploaded from the texture
+// source the first time a name is drawn (RGBA, alpha blending, linear
+// filtering), then reused every frame.
+//
+// A name the source does not know, or pixels that cannot be uploaded, give
+// a remembered empty entry: it draws as nothing and is logged once, not
+// every frame. After a render-target or device reset the uploaded textures
+// are invalid; invalidate() drops them and the next draw uploads them again.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/backend/sdl/SdlHandles.hpp"
+#include "engine/backend/sdl/TextureSource.hpp"
+
+namespace Engine::Sdl {
+
+class TextureCache {
+public:
+    struct Entry {
+        TexturePtr texture;  // null: draws as nothing
+        int width = 0;
+        int height = 0;
+    };
+
+    explicit TextureCache(TextureSource source) : source_(std::move(source)) {}
+
+    // The renderer the textures belong to; changing it drops them all.
+    void setRenderer(SDL_Renderer* renderer);
+    // The entry of name, uploading it on first use. Null without a renderer.
+    const Entry* get(std::string_view name);
+    // Drops every uploaded texture (they are made again on next use); names
+    // known to be missing stay missing without a new log line.
+    void invalidate();
+
+    // Textures uploaded so far, again after invalidate() included.
+    std::size_t uploads() const { return uploads_; }
+    std::size_t loaded() const;
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    Entry load(std::string_view name);
+
+    TextureSource source_;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unordered_map<std::string, Entry, Hash, std::equal_to<>> entries_;
+    std::size_t uploads_ = 0;
+};
+
+}  // namespace Engine::Sdl
