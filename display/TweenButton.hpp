@@ -7,7 +7,7 @@
 //
 // The display tween engine and the engine-object tweens live above this
 // layer, so the button reaches them through two hooks the tween layer
-// installs at start-up (TweenButtonHooks). Without a move hook the nudge
+// installs at start-up (TweenButtonHooks, set by uTween::InstallButtonHooks). Without a move hook the nudge
 // happens at once, without animation (logged once).
 #include "display/SimpleButton.hpp"
 
