@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "display/ParaReader.hpp"
 #include "engine/Node.hpp"
 
 namespace Tavolin::Core::Display {
@@ -13,8 +14,8 @@ void AnimRotation::setUp(const Hashtable& Para) {
     Source_Rotation_z = a;
     Current_Rotation_z = a;
     int step = 0;
-    if (readInt(Para, "Add_Rotation_z", step)) Add_Rotation_z = static_cast<float>(step);
-    readBool(Para, "ReverseRotation", ReverseRotation);
+    if (Display::Para::read(&Para, "AnimRotation", "Add_Rotation_z", step)) Add_Rotation_z = static_cast<float>(step);
+    Display::Para::read(&Para, "AnimRotation", "ReverseRotation", ReverseRotation);
     ReverseValue = ReverseRotation ? 1 : -1;
 }
 

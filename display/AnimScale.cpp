@@ -1,15 +1,16 @@
 #include "display/AnimScale.hpp"
 
+#include "display/ParaReader.hpp"
 #include "engine/Node.hpp"
 
 namespace Tavolin::Core::Display {
 
 void AnimScale::setUp(const Hashtable& Para) {
     Source_Loc_Scale = node().localScale().x;
-    readNumber(Para, "ScaleBig", ScaleBig);
-    readNumber(Para, "ScaleSmall", ScaleSmall);
-    readNumber(Para, "ToBigTime", ToBigTime);
-    readNumber(Para, "ToSmallTime", ToSmallTime);
+    Display::Para::read(&Para, "AnimScale", "ScaleBig", ScaleBig);
+    Display::Para::read(&Para, "AnimScale", "ScaleSmall", ScaleSmall);
+    Display::Para::read(&Para, "AnimScale", "ToBigTime", ToBigTime);
+    Display::Para::read(&Para, "AnimScale", "ToSmallTime", ToSmallTime);
 }
 
 void AnimScale::write(float s) { node().setLocalScale({s, s, 0}); }
@@ -17,29 +18,13 @@ void AnimScale::write(float s) { node().setLocalScale({s, s, 0}); }
 void AnimScale::UpdateAnim() {
     double e = 0;
     if (!beginStep(e)) return;
-    const float s = Source_Loc_Scale;
-    const auto f = static_cast<float>(e);
-    switch (AnimDirect) {
-        case 0:
-            if (e <= ToBigTime) write(s + f / ToBigTime * ScaleBig);
-            else nextPhase(1);
+    float s = 0;
+    switch (swing(e, Source_Loc_Scale, ScaleBig, ToBigTime, ScaleSmall, ToSmallTime, s)) {
+        case Swing::Moved: write(s); break;
+        case Swing::CycleEnded:
+            if (!_isLoop) StopAnim();
             break;
-        case 1:
-            if (e <= ToBigTime) write(s + ScaleBig - f / ToBigTime * ScaleBig);
-            else nextPhase(2);
-            break;
-        case 2:
-            if (e <= ToSmallTime) write(s - f / ToSmallTime * ScaleSmall);
-            else nextPhase(3);
-            break;
-        default:
-            if (e <= ToSmallTime) {
-                write(s - ScaleSmall + f / ToSmallTime * ScaleSmall);
-            } else {
-                nextPhase(0);
-                if (!_isLoop) StopAnim();
-            }
-            break;
+        case Swing::PhaseChanged: break;
     }
 }
 

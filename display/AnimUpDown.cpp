@@ -1,5 +1,6 @@
 #include "display/AnimUpDown.hpp"
 
+#include "display/ParaReader.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
 
@@ -7,11 +8,11 @@ namespace Tavolin::Core::Display {
 
 void AnimUpDown::setUp(const Hashtable& Para) {
     Source_Loc_Y = node().localPosition().y;
-    readInt(Para, "RanPos", RanPos);
-    readNumber(Para, "UpDis", UpDis);
-    readNumber(Para, "DownDis", DownDis);
-    readNumber(Para, "UpTime", UpTime);
-    readNumber(Para, "DownTime", DownTime);
+    Display::Para::read(&Para, "AnimUpDown", "RanPos", RanPos);
+    Display::Para::read(&Para, "AnimUpDown", "UpDis", UpDis);
+    Display::Para::read(&Para, "AnimUpDown", "DownDis", DownDis);
+    Display::Para::read(&Para, "AnimUpDown", "UpTime", UpTime);
+    Display::Para::read(&Para, "AnimUpDown", "DownTime", DownTime);
     if (RanPos == 1) {
         S_UpDis = UpDis;
         S_DownDis = DownDis;
@@ -26,32 +27,16 @@ void AnimUpDown::setY(float y) {
 void AnimUpDown::UpdateAnim() {
     double e = 0;
     if (!beginStep(e)) return;
-    const float y0 = Source_Loc_Y;
-    const auto f = static_cast<float>(e);
-    switch (AnimDirect) {
-        case 0:
-            if (e <= UpTime) setY(y0 + f / UpTime * UpDis);
-            else nextPhase(1);
-            break;
-        case 1:
-            if (e <= UpTime) setY(y0 + UpDis - f / UpTime * UpDis);
-            else nextPhase(2);
-            break;
-        case 2:
-            if (e <= DownTime) setY(y0 - f / DownTime * DownDis);
-            else nextPhase(3);
-            break;
-        default:
-            if (e <= DownTime) {
-                setY(y0 - DownDis + f / DownTime * DownDis);
-                break;
-            }
-            nextPhase(0);
+    float y = 0;
+    switch (swing(e, Source_Loc_Y, UpDis, UpTime, DownDis, DownTime, y)) {
+        case Swing::Moved: setY(y); break;
+        case Swing::PhaseChanged: break;
+        case Swing::CycleEnded:
             if (!_isLoop) {
                 StopAnim();
                 break;
             }
-            setY(y0);
+            setY(Source_Loc_Y);
             if (RanPos == 1) {
                 auto& rng = node().scene().random();
                 UpDis = S_UpDis + static_cast<float>((rng.nextDouble() - 0.5) * S_UpDis);

@@ -1,58 +1,8 @@
 #include "display/BaseAnim.hpp"
 
-#include <string>
-
-#include "core/Log.hpp"
+#include "display/ParaReader.hpp"
 
 namespace Tavolin::Core::Display {
-
-using Utils::Log;
-
-namespace {
-
-const Value* present(const Hashtable& para, std::string_view key) {
-    const Value* v = para.Find(key);
-    return v && !v->isEmpty() ? v : nullptr;
-}
-
-void wrongKind(std::string_view key, const char* wanted) {
-    Log::error("animation: \"" + std::string(key) + "\" needs " + wanted + "; ignored");
-}
-
-}  // namespace
-
-bool BaseAnim::readNumber(const Hashtable& para, std::string_view key, float& out) {
-    const Value* v = present(para, key);
-    if (!v) return false;
-    if (!v->isNumber()) {
-        wrongKind(key, "a number");
-        return false;
-    }
-    out = v->asFloat();
-    return true;
-}
-
-bool BaseAnim::readInt(const Hashtable& para, std::string_view key, int& out) {
-    const Value* v = present(para, key);
-    if (!v) return false;
-    if (!v->isNumber()) {
-        wrongKind(key, "a whole number");
-        return false;
-    }
-    out = v->asInt();
-    return true;
-}
-
-bool BaseAnim::readBool(const Hashtable& para, std::string_view key, bool& out) {
-    const Value* v = present(para, key);
-    if (!v) return false;
-    if (!v->is(Value::Kind::Bool)) {
-        wrongKind(key, "true or false");
-        return false;
-    }
-    out = v->asBool();
-    return true;
-}
 
 void BaseAnim::Init(const Hashtable& Para) {
     AnimDelay = 0;
@@ -62,10 +12,10 @@ void BaseAnim::Init(const Hashtable& Para) {
     AnimDirect = 0;
     isTime = 0;
     _isInit = true;
-    readBool(Para, "isLoop", _isLoop);
+    Display::Para::read(&Para, "animation", "isLoop", _isLoop);
     float delay = 0;
-    if (readNumber(Para, "AnimDelay", delay)) AnimDelay = delay;
-    readBool(Para, "autoStart", _autoStart);
+    if (Display::Para::read(&Para, "animation", "AnimDelay", delay)) AnimDelay = delay;
+    Display::Para::read(&Para, "animation", "autoStart", _autoStart);
 }
 
 bool BaseAnim::beginStep(double& e) {
@@ -83,6 +33,27 @@ bool BaseAnim::beginStep(double& e) {
         return false;
     }
     return true;
+}
+
+BaseAnim::Swing BaseAnim::swing(double e, float base, float out, float outTime, float in, float inTime,
+                                float& value) {
+    const auto f = static_cast<float>(e);
+    const bool outward = AnimDirect < 2;
+    if (e <= (outward ? outTime : inTime)) {
+        switch (AnimDirect) {
+            case 0: value = base + f / outTime * out; break;
+            case 1: value = base + out - f / outTime * out; break;
+            case 2: value = base - f / inTime * in; break;
+            default: value = base - in + f / inTime * in; break;
+        }
+        return Swing::Moved;
+    }
+    if (AnimDirect >= 3) {
+        nextPhase(0);
+        return Swing::CycleEnded;
+    }
+    nextPhase(AnimDirect + 1);
+    return Swing::PhaseChanged;
 }
 
 }  // namespace Tavolin::Core::Display

@@ -51,11 +51,12 @@ protected:
         AnimDirect = phase;
         isTime = 0;
     }
-    // A value of the right kind under key, or false (logged when the value
-    // is there but of the wrong kind).
-    static bool readNumber(const Hashtable& para, std::string_view key, float& out);
-    static bool readInt(const Hashtable& para, std::string_view key, int& out);
-    static bool readBool(const Hashtable& para, std::string_view key, bool& out);
+    // The cycle the pulse and the bob share, from base: out by `out` over
+    // outTime and back, then in by `in` over inTime and back (phases 0 to 3,
+    // each lasting while e <= its time). Moved: value is what to show now.
+    // PhaseChanged: nothing to show this step. CycleEnded: back at phase 0.
+    enum class Swing { Moved, PhaseChanged, CycleEnded };
+    Swing swing(double e, float base, float out, float outTime, float in, float inTime, float& value);
 
     int AnimDirect = 0;
     double isTime = 0;

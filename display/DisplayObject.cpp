@@ -190,36 +190,34 @@ void DisplayObject::Adapte() {
 
 // --- size and scale -----------------------------------------------------------
 
+namespace {
+
+constexpr const char* kNoSourceWidth = "error========not set mc source width";
+constexpr const char* kNoSourceHeight = "error========not set mc source height";
+
+// A size needs the unscaled size it is measured against.
+bool haveSource(float source, const char* complaint) {
+    if (source != 0) return true;
+    Log::message(complaint);
+    return false;
+}
+
+}  // namespace
+
 float DisplayObject::width() const {
-    if (display_mc_width == 0) {
-        Log::message("error========not set mc source width");
-        return 0;
-    }
-    return display_mc_width * scaleX();
+    return haveSource(display_mc_width, kNoSourceWidth) ? display_mc_width * scaleX() : 0;
 }
 
 void DisplayObject::width(float v) {
-    if (display_mc_width == 0) {
-        Log::message("error========not set mc source width");
-        return;
-    }
-    scaleX(v / display_mc_width);
+    if (haveSource(display_mc_width, kNoSourceWidth)) scaleX(v / display_mc_width);
 }
 
 float DisplayObject::height() const {
-    if (display_mc_height == 0) {
-        Log::message("error========not set mc source height");
-        return 0;
-    }
-    return display_mc_height * scaleY();
+    return haveSource(display_mc_height, kNoSourceHeight) ? display_mc_height * scaleY() : 0;
 }
 
 void DisplayObject::height(float v) {
-    if (display_mc_height == 0) {
-        Log::message("error========not set mc source height");
-        return;
-    }
-    scaleY(v / display_mc_height);
+    if (haveSource(display_mc_height, kNoSourceHeight)) scaleY(v / display_mc_height);
 }
 
 float DisplayObject::scaleX() const { return node().localScale().x; }

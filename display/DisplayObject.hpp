@@ -54,6 +54,9 @@ public:
 
     static constexpr int ENTER_FRAME_ID = Events::hashName("enterframe");
 
+    // The kinds of line the line graphics draw (see Graphics).
+    enum class GraphicsLineType { graphicscolorLine = 0, graphicsbitmapLine = 1 };
+
     // Incremented by every successful addChild, process-wide.
     static inline int OBEJCT_ID = 0;
 

@@ -3,6 +3,8 @@
 #include "display/AnimRotation.hpp"
 #include "display/AnimScale.hpp"
 #include "display/AnimUpDown.hpp"
+#include "display/Graphics.hpp"
+#include "display/GraphicsLine.hpp"
 #include "display/ScreenAdaptation.hpp"
 #include "display/Timer.hpp"
 #include "engine/BehaviourTypes.hpp"
@@ -15,6 +17,8 @@ void registerDisplayTypes(Engine::BehaviourTypes& types) {
     types.add<InteractiveObject>("InteractiveObject");
     types.add<DisplayObjectContainer>("DisplayObjectContainer");
     types.add<Sprite>("Sprite");
+    types.add<Graphics>("Graphics");
+    types.add<GraphicsLine>("GraphicsLine");
     types.add<AdapteInterface>("AdapteInterface");
     types.add<ScreenAdaptation>("ScreenAdaptation");
     types.add<Utils::Timer>("Timer");

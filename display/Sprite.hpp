@@ -1,11 +1,14 @@
 #pragma once
 // The usual base of the game's display objects: a container that can shape
-// a progress value with one of the easing curves (see Easing).
+// a progress value with one of the easing curves (see Easing), and draw
+// lines through its graphics (see Graphics), made on first use.
 #include "display/DisplayObjectContainer.hpp"
 #include "display/Easing.hpp"
 #include "display/IEaseTween.hpp"
 
 namespace Tavolin::Core::Display {
+
+class Graphics;
 
 class Sprite : public DisplayObjectContainer, public IEaseTween {
 public:
@@ -18,7 +21,13 @@ public:
     // Chooses the curve first when none is chosen yet.
     float ApplyEasing(float start, float end, float value) override;
 
-    void Dispose() { DisplayObjectContainer::Dispose(); }
+    // On first use a copy of the "Graphics" template, added as a child at
+    // this sprite's origin; later calls return the same object. Null once
+    // the sprite is disposed.
+    Graphics* graphics();
+
+    // Disposes the graphics first, then the container.
+    void Dispose();
 
 protected:
     void disposeAsChild() override { Sprite::Dispose(); }
@@ -26,6 +35,7 @@ protected:
 
     EaseType _easetype = EaseType::none;
     EasingFunction _ease = nullptr;
+    Handle<Graphics> _spritegraphics;
 };
 
 }  // namespace Tavolin::Core::Display

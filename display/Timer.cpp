@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/Log.hpp"
+#include "display/ParaReader.hpp"
 #include "engine/Clock.hpp"
 
 namespace Tavolin::Core::Utils {
@@ -28,41 +28,34 @@ void Timer::init(int type, float delay, int repeatCount, const HashtableRef& Par
 }
 
 void Timer::readPara(const Hashtable& para) {
-    auto present = [&para](std::string_view key) -> const Value* {
-        const Value* v = para.Find(key);
-        return v && !v->isEmpty() ? v : nullptr;
-    };
-    auto wrong = [](std::string_view key, const char* wanted) {
-        Log::error("Timer.init: \"" + std::string(key) + "\" needs " + wanted + "; ignored");
-    };
-    if (const Value* v = present("delay")) {
-        if (!v->isNumber()) {
-            wrong("delay", "a number of seconds");
+    float beginDelay = 0;
+    if (Display::Para::read(&para, "Timer", "delay", beginDelay)) {
+        timer_beginDelayTime = beginDelay;
+        if (timer_beginDelayTime > 0) timer_isDelay = true;
+    }
+    auto table = [&para](std::string_view key, HashtableRef& out) {
+        const Value* v = Display::Para::find(&para, key);
+        if (!v) return;
+        if (v->is(Value::Kind::Table)) {
+            out = v->asTable();
         } else {
-            timer_beginDelayTime = v->asDouble();
-            if (timer_beginDelayTime > 0) timer_isDelay = true;
+            Display::Para::wrongKind("Timer", key, *v, "a table");
         }
-    }
-    if (const Value* v = present("updatePara")) {
-        if (v->is(Value::Kind::Table)) updatePara = v->asTable();
-        else wrong("updatePara", "a table");
-    }
-    if (const Value* v = present("completePara")) {
-        if (v->is(Value::Kind::Table)) completePara = v->asTable();
-        else wrong("completePara", "a table");
-    }
-    if (const Value* v = present("timer_ease")) {
+    };
+    table("updatePara", updatePara);
+    table("completePara", completePara);
+    if (const Value* v = Display::Para::find(&para, "timer_ease")) {
         EaseType t{};
         const bool ok = v->is(Value::Kind::Int) ? Easing::parse(v->asInt(), t)
                         : v->is(Value::Kind::Text) ? Easing::parse(v->asText(), t)
                                                    : false;
-        if (ok) easetype(t);
-        else wrong("timer_ease", "an easing type");
+        if (ok) {
+            easetype(t);
+        } else {
+            Display::Para::wrongKind("Timer", "timer_ease", *v, "an easing type (0 to 7, or its name)");
+        }
     }
-    if (const Value* v = present("need_sender")) {
-        if (v->is(Value::Kind::Bool)) need_sender = v->asBool();
-        else wrong("need_sender", "true or false");
-    }
+    Display::Para::read(&para, "Timer", "need_sender", need_sender);
 }
 
 void Timer::start() {
@@ -116,16 +109,21 @@ void Timer::onAfterUpdate() {
     }
 }
 
+void Timer::dispatchPayload(std::string_view name, std::unique_ptr<TimerEvent>& payload, const HashtableRef& para,
+                            const Object* sender) {
+    if (!payload) payload = std::make_unique<TimerEvent>(para, sender);
+    payload->TimePara = para;  // a later init may have given a new table
+    dispatch(name, Value(payload.get()));
+}
+
 void Timer::stepProgressRun(double t) {
     const double e = t - timer_lasttime;
     if (!Clock::reached(e, timer_delay)) {
         auto p = static_cast<float>(e / timer_delay);
         if (_easetype != EaseType::linear) p = ApplyEasing(0, 1, p);
         if (!updatePara) updatePara = std::make_shared<Hashtable>();
-        if (!udateEventData) udateEventData = std::make_unique<TimerEvent>(updatePara, nullptr);
-        udateEventData->TimePara = updatePara;  // a later init may have given a new table
         updatePara->Set("Percent", p);
-        dispatch(TimerEvent::TIMER, Value(udateEventData.get()));
+        dispatchPayload(TimerEvent::TIMER, udateEventData, updatePara, nullptr);
         return;
     }
     stop();
@@ -133,9 +131,7 @@ void Timer::stepProgressRun(double t) {
         dispatch(TimerEvent::TIMER_COMPLETE);
         return;
     }
-    if (!completedEventData) completedEventData = std::make_unique<TimerEvent>(completePara, nullptr);
-    completedEventData->TimePara = completePara;
-    dispatch(TimerEvent::TIMER_COMPLETE, Value(completedEventData.get()));
+    dispatchPayload(TimerEvent::TIMER_COMPLETE, completedEventData, completePara, nullptr);
 }
 
 void Timer::stepLoop(double t) {
@@ -147,18 +143,12 @@ void Timer::stepLoop(double t) {
             dispatch(TimerEvent::TIMER);
             return;
         }
-        if (!udateEventData) udateEventData = std::make_unique<TimerEvent>(updatePara, nullptr);
-        udateEventData->TimePara = updatePara;
-        dispatch(TimerEvent::TIMER, Value(udateEventData.get()));
+        dispatchPayload(TimerEvent::TIMER, udateEventData, updatePara, nullptr);
         return;
     }
     stop();
     if (completePara) {
-        if (!completedEventData) {
-            completedEventData = std::make_unique<TimerEvent>(completePara, need_sender ? this : nullptr);
-        }
-        completedEventData->TimePara = completePara;
-        dispatch(TimerEvent::TIMER_COMPLETE, Value(completedEventData.get()));
+        dispatchPayload(TimerEvent::TIMER_COMPLETE, completedEventData, completePara, need_sender ? this : nullptr);
     } else if (need_sender) {
         dispatch(TimerEvent::TIMER_COMPLETE, Value(static_cast<const Object*>(this)));
     } else {

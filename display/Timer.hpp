@@ -79,6 +79,10 @@ private:
     void stepProgressRun(double now);
     void stepLoop(double now);
     void readPara(const Hashtable& para);
+    // Makes the payload on first use (keeping it after), points it at the
+    // current table and dispatches it.
+    void dispatchPayload(std::string_view name, std::unique_ptr<TimerEvent>& payload, const HashtableRef& para,
+                         const Object* sender);
 };
 
 }  // namespace Tavolin::Core::Utils

@@ -7,11 +7,18 @@
 // picture is stretched along the line (across: its height; along: its
 // width); without one the line is plain colour. Sorted with the sprite
 // renderers by layer and order.
+//
+// The material names the shader the line was made with ("Particles/Additive"
+// for the display framework's plain colour lines) and carries its colour
+// properties; how the line blends is `blend`.
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Color.hpp"
+#include "engine/Material.hpp"
 #include "engine/Vector.hpp"
 
 namespace Engine {
@@ -22,6 +29,13 @@ public:
 
     std::vector<Vec2>& points() { return points_; }
     const std::vector<Vec2>& points() const { return points_; }
+    std::size_t pointCount() const { return points_.size(); }
+    // Grows with points at the node's origin, or drops the last ones; the
+    // storage is kept, so redrawing a line of the same size allocates nothing.
+    void setPointCount(std::size_t count);
+    // Refused with a log line for an index past the end or a point that is
+    // not a number; returns whether the point was set.
+    bool setPoint(std::size_t index, Vec2 point);
 
     float startWidth = 0.1f;
     float endWidth = 0.1f;
@@ -32,6 +46,10 @@ public:
 
     const std::string& texture() const { return texture_; }
     void setTexture(std::string_view name) { texture_ = name; }
+
+    Material& material() { return material_; }
+    const Material& material() const { return material_; }
+    void setMaterial(Material material) { material_ = std::move(material); }
 
     const std::string& sortingLayerName() const { return sortingLayerName_; }
     void setSortingLayerName(std::string_view name) { sortingLayerName_ = name; }
@@ -44,6 +62,7 @@ public:
 private:
     std::vector<Vec2> points_;
     std::string texture_;
+    Material material_;
     std::string sortingLayerName_ = "Default";
     int sortingOrder_ = 0;
     bool enabled_ = true;

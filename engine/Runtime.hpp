@@ -16,6 +16,7 @@ public:
     Runtime& operator=(const Runtime&) = delete;
 
     Scene& scene() { return *scene_; }
+    const Scene& scene() const { return *scene_; }
     Backend& backend() { return *backend_; }
 
     void frame();

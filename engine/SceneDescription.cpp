@@ -173,26 +173,88 @@ public:
         if (!mats) return;
         if (!mats->is_array()) return fail(path + ".materials", "expected an array");
         for (std::size_t i = 0; i < mats->size() && !failed(); ++i) {
-            const json& m = (*mats)[i];
-            const std::string mp = path + ".materials[" + std::to_string(i) + "]";
-            if (!m.is_object()) return fail(mp, "expected an object");
-            unknownKeys(m, mp, {"name", "color", "properties", "textureOffset", "textureScale"});
-            std::string name = "Default";
-            read(m, "name", mp, name);
-            Material mat(name);
-            if (const json* c = member(m, "color")) {
-                if (const auto col = color(*c, mp + ".color")) mat.setMainColor(*col);
+            if (auto mat = material((*mats)[i], path + ".materials[" + std::to_string(i) + "]")) {
+                out.materials().push_back(std::move(*mat));
             }
-            if (const json* props = member(m, "properties")) {
-                if (!props->is_object()) return fail(mp + ".properties", "expected an object");
-                for (auto it = props->begin(); it != props->end(); ++it) {
-                    if (const auto col = color(*it, mp + ".properties." + it.key())) mat.declareColor(it.key(), *col);
-                }
-            }
-            if (const auto o = vec2(m, "textureOffset", mp)) mat.setMainTextureOffset(*o);
-            if (const auto s = vec2(m, "textureScale", mp)) mat.setMainTextureScale(*s);
-            out.materials().push_back(std::move(mat));
         }
+    }
+
+    std::optional<Material> material(const json& m, const std::string& mp) {
+        if (!m.is_object()) {
+            fail(mp, "expected an object");
+            return std::nullopt;
+        }
+        unknownKeys(m, mp, {"name", "color", "properties", "textureOffset", "textureScale"});
+        std::string name = "Default";
+        read(m, "name", mp, name);
+        Material mat(name);
+        if (const json* c = member(m, "color")) {
+            if (const auto col = color(*c, mp + ".color")) mat.setMainColor(*col);
+        }
+        if (const json* props = member(m, "properties")) {
+            if (!props->is_object()) {
+                fail(mp + ".properties", "expected an object");
+                return std::nullopt;
+            }
+            for (auto it = props->begin(); it != props->end(); ++it) {
+                if (const auto col = color(*it, mp + ".properties." + it.key())) mat.declareColor(it.key(), *col);
+            }
+        }
+        if (const auto o = vec2(m, "textureOffset", mp)) mat.setMainTextureOffset(*o);
+        if (const auto s = vec2(m, "textureScale", mp)) mat.setMainTextureScale(*s);
+        if (failed()) return std::nullopt;
+        return mat;
+    }
+
+    void line(const json& v, const std::string& path, LineRenderer& out) {
+        if (!v.is_object()) return fail(path, "expected an object");
+        unknownKeys(v, path, {"points", "startWidth", "endWidth", "startColor", "endColor", "loop", "blend", "texture",
+                              "material", "layer", "order", "enabled"});
+        if (const json* ps = member(v, "points")) {
+            if (!ps->is_array()) return fail(path + ".points", "expected an array of [x, y] points");
+            for (std::size_t i = 0; i < ps->size(); ++i) {
+                const auto f = numbers((*ps)[i], path + ".points[" + std::to_string(i) + "]", 2, false, 0);
+                if (f.empty()) return;
+                out.points().push_back({f[0], f[1]});
+            }
+        }
+        read(v, "startWidth", path, out.startWidth);
+        read(v, "endWidth", path, out.endWidth);
+        if (const json* c = member(v, "startColor")) {
+            if (const auto col = color(*c, path + ".startColor")) out.startColor = *col;
+        }
+        if (const json* c = member(v, "endColor")) {
+            if (const auto col = color(*c, path + ".endColor")) out.endColor = *col;
+        }
+        read(v, "loop", path, out.loop);
+        std::string text;
+        if (member(v, "blend")) {
+            read(v, "blend", path, text);
+            if (text == "alpha") {
+                out.blend = LineRenderer::Blend::Alpha;
+            } else if (text == "additive") {
+                out.blend = LineRenderer::Blend::Additive;
+            } else if (!failed()) {
+                return fail(path + ".blend", "expected \"alpha\" or \"additive\"");
+            }
+        }
+        if (member(v, "texture")) {
+            read(v, "texture", path, text);
+            out.setTexture(text);
+        }
+        if (const json* m = member(v, "material")) {
+            if (auto mat = material(*m, path + ".material")) out.setMaterial(std::move(*mat));
+        }
+        if (member(v, "layer")) {
+            read(v, "layer", path, text);
+            out.setSortingLayerName(text);
+        }
+        int order = out.sortingOrder();
+        read(v, "order", path, order);
+        out.setSortingOrder(order);
+        bool enabled = out.enabled();
+        read(v, "enabled", path, enabled);
+        out.setEnabled(enabled);
     }
 
     void behaviours(const json& v, const std::string& path, std::vector<TemplateBehaviour>& out) {
@@ -226,7 +288,7 @@ public:
         if (depth > kMaxDepth) return fail(path, "nodes nested too deeply");
         if (!v.is_object()) return fail(path, "expected a node object");
         unknownKeys(v, path, {"name", "active", "position", "scale", "rotation", "sprite", "collider", "camera",
-                              "mask", "behaviours", "children"});
+                              "mask", "line", "behaviours", "children"});
         read(v, "name", path, out.name);
         read(v, "active", path, out.active);
         if (const auto p = vec3(v, "position", path, 0)) out.position = *p;
@@ -267,6 +329,7 @@ public:
             read(*m, "enabled", mp, enabled);
             mask.setEnabled(enabled);
         }
+        if (const json* l = member(v, "line")) line(*l, path + ".line", out.line.emplace());
         if (const json* b = member(v, "behaviours")) behaviours(*b, path + ".behaviours", out.behaviours);
         if (const json* cs = member(v, "children")) {
             if (!cs->is_array()) return fail(path + ".children", "expected an array");

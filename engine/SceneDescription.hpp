@@ -13,16 +13,22 @@
 //     "rotation": degrees,                               engine units, local
 //     "sprite": {"texture": "button", "size": [w, h], "layer": "ui",
 //                "order": 3, "enabled": true,
-//                "materials": [{"name": "m", "color": [r, g, b, a],
-//                               "properties": {"_Color": [r, g, b, a]},
-//                               "textureOffset": [x, y], "textureScale": [x, y]}]},
+//                "materials": [MATERIAL, ...]},
 //     "collider": {"enabled": true, "offset": [x, y], "size": [w, h]},
 //     "camera": {"halfHeight": 4, "aspect": 0.6},
 //     "mask": {"texture": "round", "size": [w, h], "range": [front, back]},
+//     "line": {"points": [[x, y], ...], "startWidth": 0.02, "endWidth": 0.02,
+//              "startColor": [r, g, b, a], "endColor": [r, g, b, a],
+//              "loop": false, "blend": "alpha" or "additive",
+//              "texture": "rope", "material": MATERIAL, "layer": "ui",
+//              "order": 3, "enabled": true},
 //     "behaviours": [{"type": "SimpleButton",
 //                     "fields": {"speed": 2, "look": {"child": "Up"}}}],
 //     "children": [NODE, ...]
 //   }
+//   MATERIAL = {"name": "m", "color": [r, g, b, a],
+//               "properties": {"_Color": [r, g, b, a]},
+//               "textureOffset": [x, y], "textureScale": [x, y]}
 // Every key is optional. Field values become Values: null empty, booleans,
 // integers (int when they fit, else double), other numbers double, texts,
 // arrays lists, objects tables; {"child": "Name"} binds the named node of

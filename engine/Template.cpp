@@ -52,6 +52,7 @@ Node& build(Scene& scene, const TemplateNode& t, Node* parent, std::vector<Pendi
         c.setAspect(t.camera->aspect);
     }
     if (t.mask) n.addMask() = *t.mask;
+    if (t.line) n.addLineRenderer() = *t.line;
     for (const TemplateBehaviour& b : t.behaviours) {
         if (Behaviour* made = scene.behaviourTypes().create(b.type, n)) binds.push_back({made, &b});
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Hashtable.hpp"
+#include "engine/LineRenderer.hpp"
 #include "engine/SpriteMask.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "engine/Vector.hpp"
@@ -48,6 +49,7 @@ struct TemplateNode {
     std::optional<TemplateCollider> collider;
     std::optional<TemplateCamera> camera;
     std::optional<SpriteMask> mask;
+    std::optional<LineRenderer> line;
     std::vector<TemplateBehaviour> behaviours;
     std::vector<TemplateNode> children;
 };

@@ -1,6 +1,8 @@
 #pragma once
-// The game channel of the headless simulator: a manual clock that advances
-// exactly one frame of 1/80 s per step, a seeded random source, and a hook
+// The game channel of the headless simulator: a headless engine whose
+// manual clock advances in frames of 1/80 s, a real frameControl display
+// object on its scene (the rules tick on its "enterframe" events, paced by
+// its framerate, with the engine time), a seeded random source, and a hook
 // that sees every event dispatched on the channel, in order.
 #include <cstdint>
 #include <functional>
@@ -8,7 +10,10 @@
 
 #include "core/EventDispatcher.hpp"
 #include "core/Random.hpp"
+#include "engine/Runtime.hpp"
 #include "game/GameChannel.hpp"
+
+class SimFrameControl;
 
 class SimChannel final : public GameChannel {
 public:
@@ -16,15 +21,18 @@ public:
 
     using Observer = std::function<void(std::string_view name, const Value& data)>;
 
-    explicit SimChannel(std::uint64_t seed) : rng_(seed) {}
+    explicit SimChannel(std::uint64_t seed);
+    ~SimChannel() override;
 
-    Tavolin::Core::Events::EventDispatcher& frameControl() override { return frameControl_; }
-    void setFrameControlRate(int framerate) override { framerate_ = framerate; }
-    int frameControlRate() const { return framerate_; }
-    double engineTime() const override { return static_cast<double>(frame_) * FRAME_SECONDS; }
+    Tavolin::Core::Events::EventDispatcher& frameControl() override;
+    void setFrameControlRate(int framerate) override;
+    int frameControlRate() const;
+    double engineTime() const override { return runtime_.scene().time(); }
     Tavolin::Core::Utils::RandomSource& random() override { return rng_; }
 
-    // One frame: the clock moves on, frameControl delivers "enterframe".
+    // One step: engine frames of 1/80 s until frameControl has delivered one
+    // "enterframe" (the first frame after a listener is added only takes the
+    // pacing reference), or a single frame when nothing listens.
     void stepFrame();
     std::int64_t frame() const { return frame_; }
 
@@ -34,9 +42,13 @@ protected:
     void onDispatch(int eventID, std::string_view eventName, const Value& data) override;
 
 private:
-    Tavolin::Core::Events::EventDispatcher frameControl_;
+    // The carrier on its node in runtime_'s scene, made anew should anything
+    // dispose it.
+    SimFrameControl& control();
+
+    Engine::Runtime runtime_;
+    Handle<SimFrameControl> frameControl_;
     Tavolin::Core::Utils::Pcg32 rng_;
-    int framerate_ = 0;
     std::int64_t frame_ = 0;
     Observer observer_;
 };

@@ -217,10 +217,10 @@ TEST_F(TimerTest, AHiddenTimerDoesNotTickAndOtherTypesStaySilent) {
 TEST_F(TimerTest, SettingsOfTheWrongKindAreLoggedAndKeepTheirValues) {
     Timer& t = timer(Timer::TIMER_LOOP_TIMES, 0, 1,
                      makeTable({{"delay", "soon"}, {"need_sender", 1}, {"timer_ease", "wobbly"}, {"updatePara", 3}}));
-    EXPECT_TRUE(log.has("Timer.init: \"delay\" needs a number of seconds; ignored"));
-    EXPECT_TRUE(log.has("\"need_sender\" needs true or false"));
-    EXPECT_TRUE(log.has("\"timer_ease\" needs an easing type"));
-    EXPECT_TRUE(log.has("\"updatePara\" needs a table"));
+    EXPECT_TRUE(log.has("Timer: \"delay\" should be a number, not text; ignored"));
+    EXPECT_TRUE(log.has("Timer: \"need_sender\" should be a bool, not int; ignored"));
+    EXPECT_TRUE(log.has("Timer: \"timer_ease\" should be an easing type (0 to 7, or its name), not text"));
+    EXPECT_TRUE(log.has("Timer: \"updatePara\" should be a table, not int; ignored"));
     t.start();
     step();
     ASSERT_EQ(events.entries.size(), 1u);

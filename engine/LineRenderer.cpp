@@ -1,0 +1,28 @@
+#include "engine/LineRenderer.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "core/Log.hpp"
+
+namespace Engine {
+
+using Tavolin::Core::Utils::Log;
+
+void LineRenderer::setPointCount(std::size_t count) { points_.resize(count); }
+
+bool LineRenderer::setPoint(std::size_t index, Vec2 point) {
+    if (index >= points_.size()) {
+        Log::error("LineRenderer: point " + std::to_string(index) + " is past the end of a line of " +
+                   std::to_string(points_.size()) + " points; not set");
+        return false;
+    }
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
+        Log::error("LineRenderer: point " + std::to_string(index) + " is not a number; not set");
+        return false;
+    }
+    points_[index] = point;
+    return true;
+}
+
+}  // namespace Engine

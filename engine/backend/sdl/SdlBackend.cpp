@@ -1,0 +1,232 @@
+#include "engine/backend/sdl/SdlBackend.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "core/Log.hpp"
+#include "engine/Scene.hpp"
+#include "engine/backend/sdl/PointerInput.hpp"
+#include "engine/backend/sdl/SceneDrawer.hpp"
+#include "engine/backend/sdl/SdlHandles.hpp"
+#include "engine/backend/sdl/TextureCache.hpp"
+
+namespace Engine::Sdl {
+
+using Tavolin::Core::Utils::Log;
+
+namespace {
+
+constexpr double kDefaultPeriod = 1.0 / 60.0;
+
+void logNoWindow(const char* what) {
+    std::string line = std::string("SDL backend: cannot open a window: ") + what + " (" + SDL_GetError() + ")";
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) line += "; there is no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+    line += "; run with --headless to play without a window";
+    Log::error(line);
+}
+
+}  // namespace
+
+struct SdlBackend::Impl {
+    explicit Impl(SdlBackendOptions o) : options(std::move(o)), textures(options.textures) {}
+
+    SdlBackendOptions options;
+    // Declared so that they are freed in the safe order: textures, renderer,
+    // window, then the video subsystem.
+    Subsystem video{SDL_INIT_VIDEO | SDL_INIT_EVENTS};
+    WindowPtr window;
+    RendererPtr renderer;
+    TextureCache textures;
+    SceneDrawer drawer;
+    PointerInput input;
+    std::vector<PointerEvent> pending;
+
+    Scene* scene = nullptr;
+    bool vsync = false;
+    double period = kDefaultPeriod;
+    Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 frameStart = 0;
+    bool first = true;
+    Image captured;
+
+    Vec2 logical() const {
+        return {static_cast<float>(options.logicalWidth), static_cast<float>(options.logicalHeight)};
+    }
+    bool open();
+    void pumpEvents(bool& quit);
+    void capture();
+    void pace();
+};
+
+bool SdlBackend::Impl::open() {
+    if (!video.ok()) {
+        logNoWindow("SDL's video system did not start");
+        return false;
+    }
+    if (options.logicalWidth <= 0 || options.logicalHeight <= 0) {
+        Log::error("SDL backend: logical size " + std::to_string(options.logicalWidth) + " x " +
+                   std::to_string(options.logicalHeight) + " refused");
+        return false;
+    }
+    int w = std::max(1, options.windowWidth), h = std::max(1, options.windowHeight);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+        (w > usable.w || h > usable.h)) {
+        const double shrink = std::min(static_cast<double>(usable.w) / w, static_cast<double>(usable.h) / h);
+        w = std::max(1, static_cast<int>(w * shrink));
+        h = std::max(1, static_cast<int>(h * shrink));
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
+    if (!window) {
+        logNoWindow("SDL_CreateWindow failed");
+        return false;
+    }
+
+    // Linear filtering for every texture made from here on.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (options.vsync) {
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    }
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED));
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer) {
+        logNoWindow("no renderer could be made, not even the software one");
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer.get(), &info);
+    // The software renderer accepts the vsync flag but cannot wait for the
+    // display: only an accelerated one paces by itself.
+    vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    SDL_RenderSetLogicalSize(renderer.get(), options.logicalWidth, options.logicalHeight);
+    SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
+    textures.setRenderer(renderer.get());
+
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window.get());
+    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0) {
+        period = 1.0 / mode.refresh_rate;
+    }
+    pending.reserve(32);
+    Log::message(std::string("SDL backend: window ") + std::to_string(w) + " x " + std::to_string(h) +
+                 " on the " + SDL_GetCurrentVideoDriver() + " video driver, " + (info.name ? info.name : "?") +
+                 " renderer" + (vsync ? " with vsync" : ", frames timed at " + std::to_string(std::lround(1 / period)) +
+                                                            " per second"));
+    return true;
+}
+
+void SdlBackend::Impl::pumpEvents(bool& quit) {
+    SDL_Event e;
+    const Vec2 size = logical();
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: quit = true; break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                // The renderer's copies are gone; the next draw uploads them again.
+                Log::message("SDL backend: render targets reset, textures will be uploaded again");
+                textures.invalidate();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.lost(pending);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND: input.lost(pending); break;
+            default: input.handle(e, size, pending); break;
+        }
+    }
+}
+
+void SdlBackend::Impl::capture() {
+    // The drawn area (the letterbox's inside) in output pixels; the buffer
+    // is sized for the whole output so a rounding in SDL cannot overrun it.
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(renderer.get(), &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
+    SDL_Rect vp;
+    float sx = 1, sy = 1;
+    SDL_RenderGetViewport(renderer.get(), &vp);
+    SDL_RenderGetScale(renderer.get(), &sx, &sy);
+    const int w = std::clamp(static_cast<int>(std::floor(static_cast<float>(vp.w) * sx + 0.5f)), 1, ow);
+    const int h = std::clamp(static_cast<int>(std::floor(static_cast<float>(vp.h) * sy + 0.5f)), 1, oh);
+    std::vector<std::uint8_t> full(static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh) * 4);
+    if (SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, full.data(), ow * 4) != 0) {
+        Log::warning(std::string("SDL backend: cannot read the frame back: ") + SDL_GetError());
+        return;
+    }
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    for (int y = 0; y < h; ++y) {
+        std::copy_n(full.data() + static_cast<std::size_t>(y) * ow * 4, static_cast<std::size_t>(w) * 4,
+                    rgba.data() + static_cast<std::size_t>(y) * w * 4);
+    }
+    captured = Image(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), std::move(rgba));
+}
+
+void SdlBackend::Impl::pace() {
+    // Vsync already held this frame back when it works; the timer covers
+    // renderers without it (and vsync that does not wait, as on Xvfb).
+    const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+    const double remaining = period - elapsed;
+    if (remaining > 0.001) SDL_Delay(static_cast<Uint32>(remaining * 1000));
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::create(SdlBackendOptions options) {
+    auto impl = std::make_unique<Impl>(std::move(options));
+    if (!impl->open()) return nullptr;
+    return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(impl)));
+}
+
+SdlBackend::SdlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SdlBackend::~SdlBackend() = default;
+
+void SdlBackend::attach(Scene& scene) {
+    impl_->scene = &scene;
+    scene.setScreenSize(impl_->logical());
+}
+
+double SdlBackend::beginFrame() {
+    impl_->pending.clear();
+    impl_->pumpEvents(quit_);
+    if (impl_->scene) {
+        for (const PointerEvent& e : impl_->pending) impl_->scene->queuePointer(e);
+        impl_->scene->setScreenSize(impl_->logical());
+    }
+    impl_->pending.clear();
+
+    const Uint64 now = SDL_GetPerformanceCounter();
+    double seconds = 0;
+    if (!impl_->first) seconds = static_cast<double>(now - impl_->frameStart) / impl_->frequency;
+    impl_->first = false;
+    impl_->frameStart = now;
+    return std::clamp(seconds, 0.0, kMaxFrameSeconds);
+}
+
+void SdlBackend::endFrame(const Scene& scene) {
+    SDL_Renderer* r = impl_->renderer.get();
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    impl_->drawer.draw(scene, r, impl_->textures, impl_->logical());
+    if (captureNext_) {
+        captureNext_ = false;
+        impl_->capture();
+    }
+    SDL_RenderPresent(r);
+    if (impl_->options.paced) impl_->pace();
+}
+
+std::string SdlBackend::rendererName() const {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(impl_->renderer.get(), &info);
+    return info.name ? info.name : "";
+}
+bool SdlBackend::hasVsync() const { return impl_->vsync; }
+double SdlBackend::framePeriod() const { return impl_->period; }
+std::size_t SdlBackend::textureUploads() const { return impl_->textures.uploads(); }
+
+Image SdlBackend::captured() { return std::exchange(impl_->captured, Image{}); }
+
+}  // namespace Engine::Sdl

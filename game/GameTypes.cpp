@@ -1,0 +1,11 @@
+#include "game/GameTypes.hpp"
+
+#include "engine/BehaviourTypes.hpp"
+#include "engine/Node.hpp"
+#include "game/Timeout.hpp"
+#include "game/upcomingBubble.hpp"
+
+void registerGameTypes(Engine::BehaviourTypes& types) {
+    types.add<upcomingBubble>("upcomingBubble");
+    types.add<Timeout>("Timeout");
+}

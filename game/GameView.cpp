@@ -1,0 +1,361 @@
+#include "game/GameView.hpp"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "core/EData.hpp"
+#include "core/EventHandler.hpp"
+#include "core/Hashtable.hpp"
+#include "core/Log.hpp"
+#include "data/GameConfig.hpp"
+#include "display/Sprite.hpp"
+#include "effects/SoundBase.hpp"
+#include "engine/Node.hpp"
+#include "game/Bubble.hpp"
+#include "game/BubbleMessage.hpp"
+#include "game/GameChannel.hpp"
+#include "game/GameMessage.hpp"
+#include "game/IGamePage.hpp"
+#include "game/Timeout.hpp"
+#include "game/upcomingBubble.hpp"
+
+using Tavolin::Core::Display::Sprite;
+using Tavolin::Core::Events::Event;
+using Tavolin::Core::Events::handler;
+using Tavolin::Core::Events::MouseEvent;
+using Tavolin::Core::Utils::Log;
+using Tavolin::Core::Utils::Point;
+
+namespace {
+constexpr float kDegreesPerRadian = 57.295776f;
+}  // namespace
+
+GameView::GameView(IGamePage& game, GameLogic& gameLogic)
+    : _viewObject(&game), _pageObject(&game.pageObject()), _gameLogic(&gameLogic) {
+    _bubbleVOs.reserve(static_cast<std::size_t>(gameLogic.numRows() * gameLogic.numCols() + 1));
+    initViewComponents();
+    addHandlers();
+}
+
+GameView::~GameView() { Dispose(); }
+
+// --- set-up -------------------------------------------------------------------
+
+void GameView::initViewComponents() {
+    IGamePage* game = page();
+    if (!game) return;
+    Sprite* area = game->gameArea();
+    Sprite* arm = game->shootingArm();
+    if (!area || !arm) {
+        Log::error("GameView: the page has no game area or no shooting arm; the view draws nothing");
+        return;
+    }
+    arm->mouseEnabled(false);
+    arm->mouseChildren(false);
+    area->SetSourceWidth(GAME_AREA_WIDTH);
+    area->SetSourceHeight(GAME_AREA_HEIGHT);
+    arm->x(area->x() + fieldScale() * 0.5f);
+    area->addEventListener(MouseEvent::MOUSE_MOVE, handler<&GameView::onMouseMove>(this));
+    area->addEventListener(MouseEvent::MOUSE_UP, handler<&GameView::onMouseDown>(this));
+    for (int i = 1; i <= IGamePage::NUM_ROW_GRAPHICS; ++i) {
+        if (upcomingBubble* r = game->upcomingBubbleAt(i)) r->ChangeSymbolBubble("empty");
+    }
+    updateUpcomingBubbles("empty", NUM_BOTTOM_BUBBLES);
+    _bubbleVOs.clear();
+    setShootingArm(0);
+}
+
+float GameView::fieldScale() const {
+    IGamePage* game = page();
+    Sprite* area = game ? game->gameArea() : nullptr;
+    return area ? area->width() : 0;
+}
+
+void GameView::addHandlers() {
+    IGamePage* game = page();
+    if (!game || _handlersOn) return;
+    GameChannel& c = game->gameChannel();
+    c.addEventListener(BubbleMessage::NOTIFY_BUBBLE_BURSTED, handler<&GameView::onBubbleBursted>(this));
+    c.addEventListener(BubbleMessage::NOTIFY_BUBBLE_DROPPED, handler<&GameView::onBubbleDropped>(this));
+    c.addEventListener(BubbleMessage::NOTIFY_BUBBLE_DISABLED, handler<&GameView::onBubbleDisabled>(this));
+    c.addEventListener(BubbleMessage::NOTIFY_BUBBLE_ENABLED, handler<&GameView::onBubbleEnabled>(this));
+    c.addEventListener(BubbleMessage::NOTIFY_BUBBLE_POSITION_UPDATED, handler<&GameView::onBubblePositionUpdated>(this));
+    c.addEventListener(BubbleMessage::NOTIFY_BUBBLE_SHOT, handler<&GameView::onBubbleShot>(this));
+    c.addEventListener(BubbleMessage::NOTIFY_BUBBLE_BOUNCED, handler<&GameView::onBubbleBounced>(this));
+    c.addEventListener(BubbleMessage::NOTIFY_BUBBLE_SNAPPED, handler<&GameView::onBubbleSnapped>(this));
+    c.addEventListener(BubbleMessage::NOTIFY_BUBBLE_TOUCHED, handler<&GameView::onBubbleTouched>(this));
+    c.addEventListener(GameMessage::NOTIFY_SCORE_UPDATED, handler<&GameView::onScoreUpdated>(this));
+    c.addEventListener(GameMessage::NOTIFY_NEW_ROWS, handler<&GameView::onNewRow>(this));
+    c.addEventListener(GameMessage::NOTIFY_UPCOMING_BUBBLES_UPDATED, handler<&GameView::onUpcomingBubblesUpdated>(this));
+    _handlersOn = true;
+}
+
+void GameView::removeHandlers() {
+    IGamePage* game = page();
+    if (!game || !_handlersOn) return;
+    _handlersOn = false;
+    GameChannel& c = game->gameChannel();
+    c.removeEventListener(BubbleMessage::NOTIFY_BUBBLE_BURSTED, handler<&GameView::onBubbleBursted>(this));
+    c.removeEventListener(BubbleMessage::NOTIFY_BUBBLE_DROPPED, handler<&GameView::onBubbleDropped>(this));
+    c.removeEventListener(BubbleMessage::NOTIFY_BUBBLE_DISABLED, handler<&GameView::onBubbleDisabled>(this));
+    c.removeEventListener(BubbleMessage::NOTIFY_BUBBLE_ENABLED, handler<&GameView::onBubbleEnabled>(this));
+    c.removeEventListener(BubbleMessage::NOTIFY_BUBBLE_POSITION_UPDATED,
+                          handler<&GameView::onBubblePositionUpdated>(this));
+    c.removeEventListener(BubbleMessage::NOTIFY_BUBBLE_SHOT, handler<&GameView::onBubbleShot>(this));
+    c.removeEventListener(BubbleMessage::NOTIFY_BUBBLE_BOUNCED, handler<&GameView::onBubbleBounced>(this));
+    c.removeEventListener(BubbleMessage::NOTIFY_BUBBLE_SNAPPED, handler<&GameView::onBubbleSnapped>(this));
+    c.removeEventListener(BubbleMessage::NOTIFY_BUBBLE_TOUCHED, handler<&GameView::onBubbleTouched>(this));
+    c.removeEventListener(GameMessage::NOTIFY_SCORE_UPDATED, handler<&GameView::onScoreUpdated>(this));
+    c.removeEventListener(GameMessage::NOTIFY_NEW_ROWS, handler<&GameView::onNewRow>(this));
+    c.removeEventListener(GameMessage::NOTIFY_UPCOMING_BUBBLES_UPDATED,
+                          handler<&GameView::onUpcomingBubblesUpdated>(this));
+}
+
+// --- aim and shot ---------------------------------------------------------------
+
+void GameView::setShootingArm(float angle) {
+    IGamePage* game = page();
+    GameLogic* logic = _gameLogic.get();
+    if (!game || !logic) return;
+    Sprite* area = game->gameArea();
+    Sprite* arm = game->shootingArm();
+    const float w = fieldScale();
+    if (!area || !arm || w <= 0) return;
+    logic->shootingArmPos(Point(0.5f, (arm->y() - area->y()) / w));
+    logic->shootingArmAngle(angle);
+    arm->rotation(angle);
+}
+
+void GameView::onMouseMove() {
+    IGamePage* game = page();
+    Sprite* arm = game ? game->shootingArm() : nullptr;
+    if (!arm) return;
+    const auto& p = game->pageObject();
+    const float px = p.mouseX();
+    const float py = p.mouseY();
+    if (!(py < POINTER_LIMIT_Y)) return;
+    const float angle = -std::atan((px - arm->x()) / (py - arm->y())) * kDegreesPerRadian;
+    if (!std::isfinite(angle)) {
+        Log::warning("GameView: no aim from the pointer at (" + std::to_string(px) + ", " + std::to_string(py) +
+                     "), level with the launcher");
+        return;
+    }
+    setShootingArm(angle);
+}
+
+void GameView::onMouseDown() {
+    IGamePage* game = page();
+    GameLogic* logic = _gameLogic.get();
+    if (!game || !logic) return;
+    if (!(game->pageObject().mouseY() < POINTER_LIMIT_Y)) return;
+    logic->shoot();
+}
+
+// --- bubble events ---------------------------------------------------------------
+
+upcomingBubble* GameView::bubbleGraphic(const Bubble& bubble) const {
+    const auto it = _bubbleVOs.find(bubble.objectId());
+    return it == _bubbleVOs.end() ? nullptr : it->second.get();
+}
+
+void GameView::place(upcomingBubble& vo, const Point& fieldPos) {
+    const float w = fieldScale();
+    vo.SetFlashPostion(fieldPos.x() * w, fieldPos.y() * w);
+}
+
+upcomingBubble* GameView::createBubbleUpcoming(Bubble& bubble) {
+    IGamePage* game = page();
+    Sprite* area = game ? game->gameArea() : nullptr;
+    if (!area) return nullptr;
+    upcomingBubble* vo = game->CreateSymbolBubble();
+    if (!vo) return nullptr;
+    area->addChild(vo, true);
+    const float w = fieldScale();
+    vo->SetSourceWidth(2 * bubble.radius() * w);
+    vo->SetSourceHeight(2 * bubble.radius() * w);
+    place(*vo, bubble.pos());
+    insertBubbleGraphic(*vo, bubble);
+    _bubbleVOs[bubble.objectId()] = vo;
+    return vo;
+}
+
+void GameView::insertBubbleGraphic(upcomingBubble& vo, const Bubble& bubble) { vo.ChangeSymbolBubble(bubble.type()); }
+
+void GameView::removeBubbleGraphic(upcomingBubble& vo) { vo.ChangeSymbolBubble("blank"); }
+
+void GameView::updateBubble(Bubble& bubble, std::string_view message, const DynamicObjectRef& data) {
+    GameLogic* logic = _gameLogic.get();
+    if (!logic || logic->gameStatus() != GameLogic::GAME_STATUS_STARTED || !page()) return;
+
+    upcomingBubble* vo = bubbleGraphic(bubble);
+    if (!vo) {
+        vo = createBubbleUpcoming(bubble);
+        if (!vo) return;
+    } else if (message == BubbleMessage::NOTIFY_BUBBLE_ENABLED || message == BubbleMessage::NOTIFY_BUBBLE_SNAPPED) {
+        removeBubbleGraphic(*vo);
+        insertBubbleGraphic(*vo, bubble);
+    }
+
+    const float w = fieldScale();
+    if (message == BubbleMessage::NOTIFY_BUBBLE_ENABLED) {
+        place(*vo, bubble.pos());
+        vo->gotoAndPlay("appear");
+    } else if (message == BubbleMessage::NOTIFY_BUBBLE_POSITION_UPDATED) {
+        place(*vo, bubble.pos());
+    } else if (message == BubbleMessage::NOTIFY_BUBBLE_BURSTED) {
+        scheduleBurst(bubble, *vo, data, BUBBLE_BURST_INITIAL_DELAY, BUBBLE_BURST_PER_BUBBLE_DELAY);
+    } else if (message == BubbleMessage::NOTIFY_BUBBLE_DROPPED) {
+        scheduleBurst(bubble, *vo, data, BUBBLE_DROP_INITIAL_DELAY, BUBBLE_DROP_PER_BUBBLE_DELAY);
+    } else if (message == BubbleMessage::NOTIFY_BUBBLE_TOUCHED) {
+        touch(bubble, *vo, data);
+    } else if (message == BubbleMessage::NOTIFY_BUBBLE_SHOT) {
+        playSound(GameConfig::ShootClip);
+        vo->gotoAndPlay("idle");
+    } else if (message == BubbleMessage::NOTIFY_BUBBLE_SNAPPED) {
+        const Value from = data ? data->Get("from") : Value();
+        if (from.is(Value::Kind::Point) && from.asPoint()) {
+            vo->SetFlashPostion(from.asPoint()->x() * w, from.asPoint()->y() * w);
+        } else {
+            Log::warning("GameView: \"bubble_snapped\" without a \"from\" point; the bubble glides from where it is");
+        }
+        vo->snapTweenTo(BUBBLE_SNAP_TWEEN_DURATION, bubble.pos().x() * w, bubble.pos().y() * w);
+        playSound(GameConfig::SnapClip);
+        vo->gotoAndPlay("snap");
+    } else if (message == BubbleMessage::NOTIFY_BUBBLE_BOUNCED) {
+        playSound(GameConfig::BounceClip);
+    }
+    // "bubble_disenabled": the graphic stays until its burst animation.
+}
+
+void GameView::scheduleBurst(Bubble& bubble, upcomingBubble& vo, const DynamicObjectRef& data, float initial,
+                             float each) {
+    IGamePage* game = page();
+    Timeout* scheduler = game ? game->timeoutObject() : nullptr;
+    if (!scheduler) {
+        Log::error("GameView: the page has no delayed-call scheduler; the burst is not shown");
+        return;
+    }
+    const Value index = data ? data->Get("burstIndex") : Value();
+    const int burstIndex = index.isNumber() ? index.asInt() : 0;
+    auto closure = makeRecord();
+    closure->Add("target", Value(&game->pageObject().node()));
+    closure->Add("callbackType", "TimeOutBurst");
+    closure->Add("callbackPara",
+                 makeTable({{"bubble", Value(&bubble)}, {"vo", Value(&vo)}, {"burstIndex", burstIndex}}));
+    scheduler->call(closure, initial + each * static_cast<float>(burstIndex));
+}
+
+void GameView::touch(Bubble& bubble, upcomingBubble& vo, const DynamicObjectRef& data) {
+    if (!data) return;
+    const Value dir = data->Get("dir");
+    if (!dir.is(Value::Kind::Point) || !dir.asPoint()) {
+        Log::warning("GameView: \"bubble_touched\" without a \"dir\" point; no push");
+        return;
+    }
+    const Value amount = data->Get("amount");
+    const Value distance = data->Get("distance");
+    const float a = amount.isNumber() ? amount.asFloat() : 0;
+    const int k = distance.isNumber() ? distance.asInt() : 0;
+    const float push = a * BUBBLE_TOUCH_MAX_BOUNCE_AMOUNT * bubble.radius() / static_cast<float>(k + 1);
+    const Point& d = *dir.asPoint();
+    auto record = makeRecord();
+    record->Add("distance", k);
+    record->Add("tweenToPos", makePoint(bubble.pos().x() + d.x() * push, bubble.pos().y() + d.y() * push));
+    record->Add("bubble", Value(&bubble));
+    vo.touchedTweenIn(record);
+}
+
+void GameView::playSound(int id) {
+    IGamePage* game = page();
+    if (SoundBase* s = game ? game->soundPlayer() : nullptr) s->PlaySound(id, 1, 0, 0);
+}
+
+// --- the row of the preview and the shots-left markers ---------------------------
+
+void GameView::updateUpcomingBubbles(std::string_view upcoming, int shotsLeft) {
+    IGamePage* game = page();
+    if (!game) return;
+    if (upcomingBubble* preview = game->upcomingBubbleAt(1)) {
+        preview->ChangeSymbolBubble(upcoming);
+        preview->gotoAndPlay("appear");
+    }
+    for (int i = 0; i < IGamePage::NUM_ROW_GRAPHICS; ++i) {
+        upcomingBubble* r = game->upcomingBubbleAt(i + 1);
+        if (!r) continue;
+        const bool showing = r->currentLabel == "appear" || r->currentLabel == "idle";
+        if (i >= shotsLeft && showing) {
+            r->gotoAndPlay("burst");
+        } else if (i < shotsLeft && !showing) {
+            r->gotoAndPlay("appear");
+        }
+    }
+}
+
+// --- handlers ----------------------------------------------------------------------
+
+void GameView::fromEData(Event& e, std::string_view message) {
+    const EData* d = e.edata();
+    Bubble* b = d ? dynamic_cast<Bubble*>(d->sender()) : nullptr;
+    if (!b) return;
+    updateBubble(*b, message, d->data());
+}
+
+void GameView::fromBubble(Event& e, std::string_view message) {
+    if (Bubble* b = e.data().asObject<Bubble>()) updateBubble(*b, message, nullptr);
+}
+
+void GameView::onBubbleBursted(Event& e) { fromEData(e, BubbleMessage::NOTIFY_BUBBLE_BURSTED); }
+void GameView::onBubbleDropped(Event& e) { fromEData(e, BubbleMessage::NOTIFY_BUBBLE_DROPPED); }
+void GameView::onBubbleSnapped(Event& e) { fromEData(e, BubbleMessage::NOTIFY_BUBBLE_SNAPPED); }
+void GameView::onBubbleTouched(Event& e) { fromEData(e, BubbleMessage::NOTIFY_BUBBLE_TOUCHED); }
+void GameView::onBubbleEnabled(Event& e) { fromBubble(e, BubbleMessage::NOTIFY_BUBBLE_ENABLED); }
+void GameView::onBubbleDisabled(Event& e) { fromBubble(e, BubbleMessage::NOTIFY_BUBBLE_DISABLED); }
+void GameView::onBubblePositionUpdated(Event& e) { fromBubble(e, BubbleMessage::NOTIFY_BUBBLE_POSITION_UPDATED); }
+void GameView::onBubbleShot(Event& e) { fromBubble(e, BubbleMessage::NOTIFY_BUBBLE_SHOT); }
+void GameView::onBubbleBounced(Event& e) { fromBubble(e, BubbleMessage::NOTIFY_BUBBLE_BOUNCED); }
+
+void GameView::onScoreUpdated(Event& e) {
+    const EData* d = e.edata();
+    const Value v = d && d->data() ? d->data()->Get("newScore") : Value();
+    IGamePage* game = page();
+    if (game && v.isNumber()) game->score(v.asInt());
+}
+
+void GameView::onNewRow() { playSound(GameConfig::NewrowClip); }
+
+void GameView::onUpcomingBubblesUpdated(Event& e) {
+    const EData* d = e.edata();
+    if (!d || !d->data()) return;
+    const Value upcoming = d->data()->Get("upcoming");
+    const Value left = d->data()->Get("left");
+    if (!upcoming.is(Value::Kind::Text) || !left.isNumber()) {
+        Log::warning("GameView: \"upcoming_bubbles_updated\" needs \"upcoming\" and \"left\"");
+        return;
+    }
+    updateUpcomingBubbles(upcoming.asText(), left.asInt());
+}
+
+// --- teardown ----------------------------------------------------------------------
+
+void GameView::removeAllBubbles() {
+    auto graphics = std::move(_bubbleVOs);
+    _bubbleVOs.clear();
+    for (auto& [id, h] : graphics) {
+        if (upcomingBubble* vo = h.get()) vo->Dispose();
+    }
+}
+
+void GameView::Dispose() {
+    if (_disposed) return;
+    _disposed = true;
+    removeAllBubbles();
+    if (IGamePage* game = page()) {
+        if (Sprite* area = game->gameArea()) {
+            area->removeEventListener(MouseEvent::MOUSE_MOVE, handler<&GameView::onMouseMove>(this));
+            area->removeEventListener(MouseEvent::MOUSE_UP, handler<&GameView::onMouseDown>(this));
+        }
+    }
+    removeHandlers();
+    _gameLogic.reset();
+}
