@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "app/AppOptions.hpp"
+#include "core/Log.hpp"
+#include "core/Object.hpp"
 #include "data/GameData.hpp"
 #include "data/publicMethods.hpp"
 #include "engine/services/Files.hpp"
@@ -15,7 +17,9 @@
 #include "engine/services/SystemDevice.hpp"
 #include "tools/Simulator.hpp"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     AppOptions options;
     std::string error;
     switch (AppOptions::parse(argc, argv, options, error)) {
@@ -53,4 +57,17 @@ int main(int argc, char** argv) {
     store.saveHighSore(store.scoreMode_Index, summary.score, false);
     GameData::resetInstance();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rc = run(argc, argv);
+#ifndef NDEBUG
+    // Everything the run made is gone by now: what is still registered leaked.
+    if (const std::size_t alive = ObjectRegistry::liveCount(); alive > 0) {
+        Tavolin::Core::Utils::Log::warning("debug build: " + std::to_string(alive) + " objects still alive at exit");
+    }
+#endif
+    return rc;
 }
