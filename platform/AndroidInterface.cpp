@@ -1,6 +1,8 @@
 #include "platform/AndroidInterface.hpp"
 
 #include "core/Log.hpp"
+#include "engine/MessageTable.hpp"
+#include "engine/Node.hpp"
 #include "data/GameData.hpp"
 #include "data/publicMethods.hpp"
 #include "platform/HostActivity.hpp"
@@ -9,7 +11,31 @@ using Tavolin::Core::Utils::Log;
 
 void AndroidInterface::init() {
     if (activity) return;
+    node().setName(OBJECT_NAME);
     if (!GameData::IsDebug()) activity = HostActivity::current();
+}
+
+template <void (AndroidInterface::*Handler)(const std::string&)>
+void AndroidInterface::fromHost(const Value& argument) {
+    if (!argument.is(Value::Kind::Text)) {
+        Log::warning("host message without a text argument; ignored");
+        return;
+    }
+    (this->*Handler)(argument.asText());
+}
+
+const Engine::MessageTable* AndroidInterface::messages() const {
+    static const Engine::MessageEntry entries[] = {
+        Engine::message<&AndroidInterface::fromHost<&AndroidInterface::CallBackNetState>>("CallBackNetState"),
+        Engine::message<&AndroidInterface::fromHost<&AndroidInterface::BackUmengData>>("BackUmengData"),
+        Engine::message<&AndroidInterface::fromHost<&AndroidInterface::BackUserNameData>>("BackUserNameData"),
+        Engine::message<&AndroidInterface::fromHost<&AndroidInterface::LoadScoreDataCallBack>>("LoadScoreDataCallBack"),
+        Engine::message<&AndroidInterface::fromHost<&AndroidInterface::LoadStarDataCallBack>>("LoadStarDataCallBack"),
+        Engine::message<&AndroidInterface::fromHost<&AndroidInterface::LeaderBoardScoreCallback>>(
+            "LeaderBoardScoreCallback"),
+    };
+    static const Engine::MessageTable table{entries, DisplayObject::messages()};
+    return &table;
 }
 
 void AndroidInterface::send(const std::string& command, const std::string& argument, std::string_view debugLine) {

@@ -40,10 +40,16 @@ public:
     // bridge does not know.
     bool receiveMessage(std::string_view name, const std::string& argument);
 
+    // The host's messages arrive as named messages to the "AndroidManager" node.
+    const Engine::MessageTable* messages() const override;
+
     // The command text of the score submission: the name and one NUL.
     static std::string submitScoreCommand() { return std::string("SubmitScoreAuto\0", 16); }
 
 private:
+    template <void (AndroidInterface::*Handler)(const std::string&)>
+    void fromHost(const Value& argument);
+
     // Sends a command; in a debug build writes debugLine instead (if any).
     void send(const std::string& command, const std::string& argument, std::string_view debugLine);
 };

@@ -75,8 +75,8 @@ int decimalOrZero(const std::string& text) {
 
 }  // namespace
 
-PhoneInterface::PhoneInterface(Engine::Http& http, std::function<double()> clock)
-    : http_(&http), clock_(std::move(clock)) {}
+PhoneInterface::PhoneInterface(Engine::Node& node, Engine::Http& http, std::function<double()> clock)
+    : DisplayObject(node), http_(&http), clock_(std::move(clock)) {}
 
 bool PhoneInterface::enableConnectService() {
     const double now = clock_ ? clock_() : 0.0;

@@ -9,20 +9,23 @@
 // handling of that answer where the fault is (with a log line): keys applied
 // before stay applied, no event is dispatched. Requests name the bridge as
 // their requester, so an answer arriving after the bridge is gone is dropped.
+//
+// The bridge is a display object under the stage, so it lives and dies with
+// the stage's tree and dispatches its events like any page element.
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "core/EventDispatcher.hpp"
 #include "data/PlatformBridge.hpp"
+#include "display/DisplayObject.hpp"
 
 namespace Engine {
 class Http;
 }
 
-class PhoneInterface : public Tavolin::Core::Events::EventDispatcher, public PlatformBridge {
+class PhoneInterface : public Tavolin::Core::Display::DisplayObject, public PlatformBridge {
 public:
     static constexpr std::string_view EVENT_UPDATE_COMPLETE = "Event_UpdateComplete";
     static constexpr int PORT_UPDATE_DATA = 7538;
@@ -30,7 +33,7 @@ public:
     static constexpr int PORT_STATISTICS = 7540;
 
     // clock: seconds since the app started.
-    PhoneInterface(Engine::Http& http, std::function<double()> clock);
+    PhoneInterface(Engine::Node& node, Engine::Http& http, std::function<double()> clock);
 
     int lastConnectTime = -1;
 

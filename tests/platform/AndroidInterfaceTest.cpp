@@ -20,22 +20,23 @@ protected:
     void SetUp() override {
         PlatformFixture::SetUp();
         HostActivity::setCurrent(&host);
-        bridge = std::make_unique<AndroidInterface>(http, [] { return 0.0; });
+        bridge = &scene.createNode("bridge").addBehaviour<AndroidInterface>(http, [] { return 0.0; });
         bridge->init();
-        store().setGameInterface(bridge.get());
+        store().setGameInterface(bridge);
     }
     void TearDown() override {
         HostActivity::setCurrent(nullptr);
         PlatformFixture::TearDown();
     }
     RecordingHost host;
-    std::unique_ptr<AndroidInterface> bridge;
+    AndroidInterface* bridge = nullptr;  // owned by its node
 };
 
 }  // namespace
 
 TEST_F(AndroidInterfaceTest, CommandsReachTheHostAsTwoTexts) {
     EXPECT_EQ(bridge->activity, &host);
+    EXPECT_EQ(scene.find("AndroidManager"), &bridge->node());
     bridge->OpenStoreApp("com.example.app");
     bridge->GetNetWorkState();
     bridge->ShowLeaderBoard();
@@ -118,4 +119,14 @@ TEST_F(AndroidInterfaceTest, HostMessagesUpdateTheStore) {
     EXPECT_TRUE(bridge->receiveMessage("LoadStarDataCallBack", "1|1|1|1|1|1"));
     EXPECT_EQ(d.levelStarAry[0], 0);
     EXPECT_FALSE(bridge->receiveMessage("NoSuchMessage", "x"));
+
+    // The host's way in: named messages to the "AndroidManager" node.
+    Engine::Node* manager = scene.find("AndroidManager");
+    ASSERT_NE(manager, nullptr);
+    scene.sendMessage(*manager, "CallBackNetState", Value("0"));
+    EXPECT_EQ(d.NetAvailable, 0);
+    scene.sendMessage(*manager, "BackUserNameData", Value("x@y.z"));
+    EXPECT_EQ(d.UserEmails, "x@y.z");
+    scene.sendMessage(*manager, "CallBackNetState", Value(1));  // not a text: ignored
+    EXPECT_EQ(d.NetAvailable, 0);
 }

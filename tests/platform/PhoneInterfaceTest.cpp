@@ -38,10 +38,10 @@ class PhoneInterfaceTest : public PlatformFixture {
 protected:
     void SetUp() override {
         PlatformFixture::SetUp();
-        bridge = std::make_unique<Bridge>(http, [this] { return now; });
+        bridge = &scene.createNode("bridge").addBehaviour<Bridge>(http, [this] { return now; });
         bridge->addEventListener(PhoneInterface::EVENT_UPDATE_COMPLETE, handler<&Listener::onUpdate>(&listener));
     }
-    std::unique_ptr<Bridge> bridge;
+    Bridge* bridge = nullptr;  // owned by its node
     Listener listener;
 };
 
@@ -224,7 +224,9 @@ TEST_F(PhoneInterfaceTest, TalksToARealServerOnLoopback) {
     // An answer for a bridge that is gone is dropped.
     now = 30;
     bridge->SaveLeveStarAndScore(1, "1", "1");
-    bridge.reset();
+    bridge->Dispose();
+    scene.runFrame(0.02);  // the bridge's memory goes at the end of the frame
+    bridge = nullptr;
     pump([&] { return http.pending() == 0; });
 
     for (Port& p : ports) {

@@ -5,6 +5,7 @@
 
 #include "data/GameData.hpp"
 #include "data/publicMethods.hpp"
+#include "engine/Scene.hpp"
 #include "engine/services/Http.hpp"
 #include "engine/services/ManualDevice.hpp"
 #include "engine/services/MemoryPrefs.hpp"
@@ -24,6 +25,7 @@ protected:
 
     GameData& store() { return GameData::getInstance(); }
 
+    Engine::Scene scene;
     Engine::MemoryPrefs prefs;
     Engine::ManualDevice device;
     Engine::Http http;
