@@ -150,6 +150,22 @@ public:
         }
     }
 
+    // "layer", "order" and "enabled" of a sprite or a line.
+    template <class Renderer>
+    void sorting(const json& v, const std::string& path, Renderer& out) {
+        if (member(v, "layer")) {
+            std::string layer;
+            read(v, "layer", path, layer);
+            out.setSortingLayerName(layer);
+        }
+        int order = out.sortingOrder();
+        read(v, "order", path, order);
+        out.setSortingOrder(order);
+        bool enabled = out.enabled();
+        read(v, "enabled", path, enabled);
+        out.setEnabled(enabled);
+    }
+
     void sprite(const json& v, const std::string& path, SpriteRenderer& out) {
         if (!v.is_object()) return fail(path, "expected an object");
         unknownKeys(v, path, {"texture", "size", "layer", "order", "enabled", "materials"});
@@ -159,16 +175,7 @@ public:
             out.setTexture(text);
         }
         if (const auto s = vec2(v, "size", path)) out.setSize(*s);
-        if (member(v, "layer")) {
-            read(v, "layer", path, text);
-            out.setSortingLayerName(text);
-        }
-        int order = out.sortingOrder();
-        read(v, "order", path, order);
-        out.setSortingOrder(order);
-        bool enabled = out.enabled();
-        read(v, "enabled", path, enabled);
-        out.setEnabled(enabled);
+        sorting(v, path, out);
         const json* mats = member(v, "materials");
         if (!mats) return;
         if (!mats->is_array()) return fail(path + ".materials", "expected an array");
@@ -245,16 +252,7 @@ public:
         if (const json* m = member(v, "material")) {
             if (auto mat = material(*m, path + ".material")) out.setMaterial(std::move(*mat));
         }
-        if (member(v, "layer")) {
-            read(v, "layer", path, text);
-            out.setSortingLayerName(text);
-        }
-        int order = out.sortingOrder();
-        read(v, "order", path, order);
-        out.setSortingOrder(order);
-        bool enabled = out.enabled();
-        read(v, "enabled", path, enabled);
-        out.setEnabled(enabled);
+        sorting(v, path, out);
     }
 
     void behaviours(const json& v, const std::string& path, std::vector<TemplateBehaviour>& out) {

@@ -31,8 +31,9 @@ public:
         x(3);  // still on the stack: the object and its node are still there
     }
     void after() { ++afters; }
-    int downs = 0;
-    int afters = 0;
+    // Outside the object: it is freed by the time the test looks.
+    static inline int downs = 0;
+    static inline int afters = 0;
 };
 
 struct Watcher : Object {
@@ -51,6 +52,8 @@ TEST_F(Lifetime, AnObjectDisposedInsideItsOwnHandlerFinishesTheCallSafely) {
     backend->press(240, 400);
     step();
     EXPECT_FALSE(h);
+    EXPECT_EQ(SelfDisposer::downs, 1);
+    EXPECT_EQ(SelfDisposer::afters, 0);  // its own later handler is skipped: the receiver is gone
     backend->release(240, 400);
     steps(2);
 }

@@ -1,0 +1,307 @@
+#include "tools/GamePlayScene.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+
+#include "core/Hashtable.hpp"
+#include "core/Log.hpp"
+#include "data/GameConfig.hpp"
+#include "display/DisplayTypes.hpp"
+#include "display/Sprite.hpp"
+#include "effects/EffectsTypes.hpp"
+#include "effects/SoundManage.hpp"
+#include "engine/Node.hpp"
+#include "engine/Scene.hpp"
+#include "engine/SceneDescription.hpp"
+#include "game/Bubble.hpp"
+#include "game/GameTypes.hpp"
+#include "game/LevelConstants.hpp"
+#include "game/Timeout.hpp"
+#include "game/upcomingBubble.hpp"
+#include "tween/uTween.hpp"
+
+using Tavolin::Core::Display::DisplayObject;
+using Tavolin::Core::Display::Sprite;
+using Tavolin::Core::Display::uTween;
+using Tavolin::Core::Utils::Log;
+
+namespace {
+
+// The bottom row: currentBubble, then upcomingBubble1 .. upcomingBubble6.
+struct RowSlot {
+    const char* name;
+    float x, y, scale;
+    int upcomingType;
+};
+constexpr RowSlot kRow[] = {
+    {"currentBubble", 240, 656, 1, upcomingBubble::TYPE_FIELD},
+    {"upcomingBubble1", 298, 656, 0.77f, upcomingBubble::TYPE_PREVIEW},
+    {"upcomingBubble2", 183, 656, 1, upcomingBubble::TYPE_MARKER},
+    {"upcomingBubble3", 145, 656, 1, upcomingBubble::TYPE_MARKER},
+    {"upcomingBubble4", 107, 656, 1, upcomingBubble::TYPE_MARKER},
+    {"upcomingBubble5", 68, 656, 1, upcomingBubble::TYPE_MARKER},
+    {"upcomingBubble6", 29, 656, 1, upcomingBubble::TYPE_MARKER},
+};
+
+constexpr const char* kClipNames[] = {"ButtonClip", "Fireworks1Clip", "Fireworks2Clip", "Fireworks3Clip", "ShootClip",
+                                      "BounceClip", "SnapClip",       "NewrowClip",     "BurstClip",      "BonusScoreClip",
+                                      "LevelFailClip", "LevelChearClip", "BeginClip"};
+
+template <class T>
+T* boundPart(const Hashtable& fields, std::string_view key) {
+    const Value* v = fields.Find(key);
+    Engine::Node* n = v ? v->asObject<Engine::Node>() : nullptr;
+    T* part = n ? n->behaviour<T>() : nullptr;
+    if (!part) Log::error("GamePlayPage: the scene gives no \"" + std::string(key) + "\" of the right kind");
+    return part;
+}
+
+std::string textField(const Hashtable& fields, std::string_view key) {
+    const Value* v = fields.Find(key);
+    if (v && v->is(Value::Kind::Text)) return v->asText();
+    Log::error("GamePlayPage: the scene names no \"" + std::string(key) + "\" template");
+    return {};
+}
+
+}  // namespace
+
+// --- the page -------------------------------------------------------------------
+
+GamePlayPage::GamePlayPage(Engine::Node& node) : DisplayObjectContainer(node) { setRole(Role::Page); }
+
+GamePlayPage::~GamePlayPage() = default;
+
+const Engine::MessageTable* GamePlayPage::messages() const {
+    static const Engine::MessageEntry entries[] = {Engine::message<&GamePlayPage::TimeOutBurst>("TimeOutBurst")};
+    static const Engine::MessageTable table{entries, DisplayObjectContainer::messages()};
+    return &table;
+}
+
+void GamePlayPage::onBind(const Hashtable& fields) {
+    DisplayObjectContainer::onBind(fields);
+    _gameArea = boundPart<Sprite>(fields, "gameArea");
+    _shootingArm = boundPart<Sprite>(fields, "shootingArm");
+    _buttomkuang = boundPart<DisplayObject>(fields, "buttomkuang");
+    _soundPlayer = boundPart<SoundManage>(fields, "soundPlayer");
+    currentBubble_link = textField(fields, "currentBubble_link");
+    Timeout_link = textField(fields, "Timeout_link");
+}
+
+void GamePlayPage::OnInit() {
+    Engine::Node& fc = node().scene().createNode("frameControl");
+    DisplayObject& frameControl = fc.addBehaviour<DisplayObject>();
+    addChild(&frameControl, true);
+    frameControl.name("frameControl");
+    _frameControl = &frameControl;
+    // The parts keep where the scene put them.
+    if (DisplayObject* bar = _buttomkuang.get()) addChild(bar, false);
+    if (Sprite* arm = _shootingArm.get()) addChild(arm, false);
+    if (Sprite* area = _gameArea.get()) {
+        addChild(area, false);
+        area->name("gameArea");
+    }
+    if (SoundManage* s = _soundPlayer.get()) addChild(s, false);
+}
+
+upcomingBubble* GamePlayPage::CreateSymbolBubble() {
+    if (currentBubble_link.empty()) return nullptr;
+    Engine::Node* n = node().scene().instantiate(currentBubble_link);
+    if (!n) return nullptr;
+    auto* g = n->behaviour<upcomingBubble>();
+    if (!g) {
+        Log::error("GamePlayPage: template \"" + currentBubble_link + "\" has no upcomingBubble");
+        node().scene().destroy(*n);
+    }
+    return g;
+}
+
+upcomingBubble* GamePlayPage::upcomingBubbleAt(int number) {
+    if (number < 1 || number >= static_cast<int>(_row.size())) return nullptr;
+    return _row[static_cast<std::size_t>(number)].get();
+}
+
+SoundBase* GamePlayPage::soundPlayer() { return _soundPlayer.get(); }
+
+void GamePlayPage::startLevel(int level, int score, DynamicObjectRef constants) {
+    endLevel();
+    _burstSteps.clear();
+    for (const RowSlot& s : kRow) {
+        upcomingBubble* g = CreateSymbolBubble();
+        if (g) {
+            addChild(g, true);
+            g->SetFlashPostion(s.x, s.y);
+            g->name(s.name);
+            g->scaleX(s.scale);
+            g->scaleY(s.scale);
+            g->upcomingType = s.upcomingType;
+        }
+        _row.emplace_back(g);
+    }
+    if (Engine::Node* n = Timeout_link.empty() ? nullptr : node().scene().instantiate(Timeout_link)) {
+        if (Timeout* t = n->behaviour<Timeout>()) {
+            addChild(t, true);
+            t->init();
+            _timeoutObject = t;
+        } else {
+            Log::error("GamePlayPage: template \"" + Timeout_link + "\" has no Timeout");
+            node().scene().destroy(*n);
+        }
+    }
+    if (!constants) constants = LevelConstants::build(level);
+    if (Sprite* area = _gameArea.get()) {
+        area->mouseChildren(true);
+        area->mouseEnabled(true);
+    }
+    _score = score;
+    _gameLogic = std::make_unique<GameLogic>(_channel, std::move(constants), score, level);
+    _gameView = std::make_unique<GameView>(*this, *_gameLogic);
+    _gameLogic->start();
+}
+
+void GamePlayPage::endLevel() {
+    if (Timeout* t = _timeoutObject.get()) {
+        t->stop();
+        t->Dispose();
+    }
+    _timeoutObject.reset();
+    if (_gameView) _gameView->Dispose();
+    if (_gameLogic) _gameLogic->Dispose();
+    _gameView.reset();
+    _gameLogic.reset();
+    for (const Handle<upcomingBubble>& h : _row) {
+        if (upcomingBubble* g = h.get()) g->Dispose();
+    }
+    _row.clear();
+}
+
+void GamePlayPage::TimeOutBurst(const Value& Para) {
+    if (!Para.is(Value::Kind::Table) || !Para.asTable()) {
+        Log::error("GamePlayPage.TimeOutBurst: no table of \"bubble\", \"vo\" and \"burstIndex\"");
+        return;
+    }
+    const Hashtable& p = *Para.asTable();
+    const Bubble* bubble = p.Get("bubble").asObject<Bubble>();
+    upcomingBubble* vo = p.Get("vo").asObject<upcomingBubble>();
+    const Value index = p.Get("burstIndex");
+    const int burstIndex = index.isNumber() ? index.asInt() : 0;
+    BurstStep step{node().scene().time(), burstIndex, false};
+    if (bubble && bubble->enabled()) {
+        step.skipped = true;
+        _burstSteps.push_back(step);
+        return;
+    }
+    _burstSteps.push_back(step);
+    if (SoundManage* s = _soundPlayer.get()) {
+        s->PlaySound(GameConfig::BurstClip, 1, 0, 0);
+        if (burstIndex % GameView::BONUS_SOUND_EVERY_BUBBLE == 4) s->PlaySound(GameConfig::BonusScoreClip, 1, 0, 0);
+    }
+    if (vo) vo->gotoAndPlay("burst");
+}
+
+void GamePlayPage::Dispose() {
+    if (display_mc_deleted) return;
+    endLevel();
+    DisplayObjectContainer::Dispose();
+}
+
+Tavolin::Core::Events::EventDispatcher& GamePlayPage::Channel::frameControl() {
+    if (DisplayObject* fc = page_->_frameControl.get()) return *fc;
+    static Tavolin::Core::Events::EventDispatcher idle;  // no frames until OnInit
+    return idle;
+}
+
+void GamePlayPage::Channel::setFrameControlRate(int framerate) {
+    if (DisplayObject* fc = page_->_frameControl.get()) fc->framerate(framerate);
+}
+
+double GamePlayPage::Channel::engineTime() const { return page_->node().scene().time(); }
+
+void GamePlayPage::Channel::stopMoveTweens() { uTween::Stop("move"); }
+
+// --- the scene --------------------------------------------------------------------
+
+std::string GamePlayScene::defaultScenePath() { return std::string(BUBBLES_ART_DIR) + "/scenes/game.json"; }
+
+std::string GamePlayScene::readSceneFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::error("GamePlayScene: cannot read the scene file " + path);
+        return {};
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+GamePlayScene::GamePlayScene(std::string_view sceneJson, std::uint64_t seed)
+    : _audioScope(_audio), _runtime(std::make_unique<Engine::HeadlessBackend>()) {
+    _backend = static_cast<Engine::HeadlessBackend*>(&_runtime.backend());
+    _backend->setFrameLength(FRAME_SECONDS);
+    Engine::Scene& s = _runtime.scene();
+    _audio.setTimeSource([&s] { return s.time(); });
+    for (const char* clip : kClipNames) _audio.clips().add(Engine::Audio::AudioClip::placeholder(clip));
+
+    Tavolin::Core::Display::registerDisplayTypes(s.behaviourTypes());
+    registerEffectsTypes(s.behaviourTypes());
+    registerGameTypes(s.behaviourTypes());
+    s.behaviourTypes().add<GamePlayPage>("GamePlayPage");
+    if (!Engine::loadSceneDescription(s, sceneJson)) return;
+
+    GamePlayStage& stage = s.createNode("Stage").addBehaviour<GamePlayStage>();
+    _stage = &stage;
+    Engine::Node* n = s.instantiate("GamePage");
+    GamePlayPage* page = n ? n->behaviour<GamePlayPage>() : nullptr;
+    if (!page) {
+        Log::error("GamePlayScene: the scene has no \"GamePage\" template with a GamePlayPage");
+        return;
+    }
+    stage.addChild(page, true);
+    page->OnInit();
+    page->_channel.seed(seed);
+    _page = page;
+}
+
+GamePlayScene::~GamePlayScene() {
+    // The level first, while the scene is whole.
+    if (GamePlayPage* p = _page.get()) p->endLevel();
+}
+
+void GamePlayScene::step(int frames) {
+    for (int i = 0; i < frames; ++i) _runtime.frame();
+}
+
+void GamePlayScene::press(float x, float y) {
+    _backend->press(x, y);
+    step();
+}
+
+void GamePlayScene::dragTo(float x, float y) {
+    _backend->move(x, y);
+    step();
+}
+
+void GamePlayScene::release(float x, float y) {
+    _backend->release(x, y);
+    step();
+}
+
+void GamePlayScene::aimAndShoot(float angle) {
+    GamePlayPage* p = page();
+    Sprite* arm = p ? p->shootingArm() : nullptr;
+    if (!arm) return;
+    const double a = static_cast<double>(angle) * std::numbers::pi / 180.0;
+    const float x = arm->x() + static_cast<float>(250.0 * std::sin(a));
+    const float y = arm->y() - static_cast<float>(250.0 * std::cos(a));
+    press(240, 300);
+    dragTo(x, y);
+    release(x, y);
+}
+
+bool GamePlayScene::readyToShoot() const {
+    const GamePlayPage* p = page();
+    const GameLogic* logic = p ? p->logic() : nullptr;
+    return logic && logic->gameStatus() == GameLogic::GAME_STATUS_STARTED && logic->currentBubble() &&
+           !logic->currentBubble()->moving();
+}

@@ -1,0 +1,167 @@
+#pragma once
+// A level of the real rules played in the game view, without the rest of
+// the application: a stage, a playing page built from the scene templates
+// (art/scenes/game.json), a GameLogic and a GameView, on the headless
+// backend with a manual clock. Shots are made as a player makes them: press
+// on the game area, drag to the aim point, release.
+//
+// For developer tools (bubbles-scene renders it to a picture) and for the
+// view's tests. The page does what the real playing page does for a level
+// (the bottom row, the scheduler, the logic, the view, the burst steps), and
+// leaves out the rest of it (windows, score digits, pop-ups, buttons).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/DynamicObject.hpp"
+#include "core/Random.hpp"
+#include "display/DisplayObjectContainer.hpp"
+#include "display/Sprite.hpp"
+#include "effects/SoundManage.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/audio/HeadlessAudio.hpp"
+#include "engine/backend/headless/HeadlessBackend.hpp"
+#include "game/GameChannel.hpp"
+#include "game/GameLogic.hpp"
+#include "game/GameView.hpp"
+#include "game/IGamePage.hpp"
+#include "game/Timeout.hpp"
+#include "game/upcomingBubble.hpp"
+
+// The stage's placement rules, nothing more.
+class GamePlayStage final : public Tavolin::Core::Display::DisplayObjectContainer {
+public:
+    explicit GamePlayStage(Engine::Node& node) : DisplayObjectContainer(node) { setRole(Role::Stage); }
+};
+
+class GamePlayPage final : public Tavolin::Core::Display::DisplayObjectContainer, public IGamePage {
+public:
+    // One burst step as the page ran it.
+    struct BurstStep {
+        double time = 0;
+        int burstIndex = 0;
+        bool skipped = false;  // the slot had been filled again
+    };
+
+    explicit GamePlayPage(Engine::Node& node);
+    ~GamePlayPage() override;
+
+    // The page's own parts, once it is on the stage: the layers of the
+    // scene template, the frame-event carrier. Then startLevel().
+    void OnInit();
+    // The level: the bottom row, the scheduler, the logic and the view; the
+    // logic is started. constants null: the record of that level.
+    void startLevel(int level, int score, DynamicObjectRef constants = nullptr);
+    // Releases the level's events and objects (the view, the logic, the row
+    // and the scheduler).
+    void endLevel();
+
+    GameLogic* logic() const { return _gameLogic.get(); }
+    GameView* view() const { return _gameView.get(); }
+    int score() const { return _score; }
+    upcomingBubble* currentBubble() const { return _row[0].get(); }
+    const std::vector<BurstStep>& burstSteps() const { return _burstSteps; }
+
+    // Run by the scheduler for every burst or dropped bubble.
+    void TimeOutBurst(const Value& Para);
+
+    // IGamePage
+    Tavolin::Core::Display::DisplayObjectContainer& pageObject() override { return *this; }
+    GameChannel& gameChannel() override { return _channel; }
+    Tavolin::Core::Display::Sprite* gameArea() override { return _gameArea.get(); }
+    Tavolin::Core::Display::Sprite* shootingArm() override { return _shootingArm.get(); }
+    upcomingBubble* upcomingBubbleAt(int number) override;
+    Timeout* timeoutObject() override { return _timeoutObject.get(); }
+    SoundBase* soundPlayer() override;
+    upcomingBubble* CreateSymbolBubble() override;
+    void score(int value) override { _score = value; }
+
+    const Engine::MessageTable* messages() const override;
+
+    void Dispose();
+
+protected:
+    void onBind(const Hashtable& fields) override;
+    void disposeAsChild() override { GamePlayPage::Dispose(); }
+    void disposeOnEndOfLife() override { GamePlayPage::Dispose(); }
+
+private:
+    class Channel final : public GameChannel {
+    public:
+        explicit Channel(GamePlayPage& page) : page_(&page) {}
+        Tavolin::Core::Events::EventDispatcher& frameControl() override;
+        void setFrameControlRate(int framerate) override;
+        double engineTime() const override;
+        Tavolin::Core::Utils::RandomSource& random() override { return random_; }
+        void stopMoveTweens() override;
+        void seed(std::uint64_t s) { random_ = Tavolin::Core::Utils::Pcg32(s); }
+
+    private:
+        GamePlayPage* page_;
+        Tavolin::Core::Utils::Pcg32 random_{1};
+    };
+
+    Channel _channel{*this};
+    Handle<Tavolin::Core::Display::Sprite> _gameArea;
+    Handle<Tavolin::Core::Display::Sprite> _shootingArm;
+    Handle<Tavolin::Core::Display::DisplayObject> _buttomkuang;
+    Handle<SoundManage> _soundPlayer;
+    Handle<Tavolin::Core::Display::DisplayObject> _frameControl;
+    Handle<Timeout> _timeoutObject;
+    // currentBubble, then upcomingBubble1 .. upcomingBubble6.
+    std::vector<Handle<upcomingBubble>> _row;
+    std::string currentBubble_link;
+    std::string Timeout_link;
+    std::unique_ptr<GameLogic> _gameLogic;
+    std::unique_ptr<GameView> _gameView;
+    int _score = 0;
+    std::vector<BurstStep> _burstSteps;
+
+    friend class GamePlayScene;
+};
+
+class GamePlayScene {
+public:
+    static constexpr double FRAME_SECONDS = 1.0 / 60.0;
+
+    // The scene description text (see art/scenes/game.json). ok() tells
+    // whether it loaded and the page was built; the log says why not.
+    explicit GamePlayScene(std::string_view sceneJson, std::uint64_t seed = 1);
+    ~GamePlayScene();
+    GamePlayScene(const GamePlayScene&) = delete;
+    GamePlayScene& operator=(const GamePlayScene&) = delete;
+
+    // The scene file shipped with the game, read from disk; empty (with a
+    // log line) when it cannot be read.
+    static std::string readSceneFile(const std::string& path);
+    static std::string defaultScenePath();
+
+    bool ok() const { return _page.get() != nullptr; }
+    Engine::Runtime& runtime() { return _runtime; }
+    Engine::Scene& scene() { return _runtime.scene(); }
+    Engine::HeadlessBackend& backend() { return *_backend; }
+    Engine::Audio::HeadlessAudio& audio() { return _audio; }
+    GamePlayPage* page() const { return _page.get(); }
+
+    void step(int frames = 1);
+    // Pointer gestures in design (screen) coordinates, one frame each:
+    // press, drag to (x, y) and hold for a frame, release there.
+    void press(float x, float y);
+    void dragTo(float x, float y);
+    void release(float x, float y);
+    // Presses on the game area, drags to a point 250 units from the
+    // launcher in the direction of angle and releases there: three frames.
+    void aimAndShoot(float angle);
+    // Whether the launcher holds a bubble ready to fire.
+    bool readyToShoot() const;
+
+private:
+    Engine::Audio::HeadlessAudio _audio;
+    Engine::Audio::ScopedAudioOutput _audioScope;
+    Engine::Runtime _runtime;
+    Engine::HeadlessBackend* _backend;
+    Handle<GamePlayStage> _stage;
+    Handle<GamePlayPage> _page;
+};
