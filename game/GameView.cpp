@@ -72,22 +72,28 @@ float GameView::fieldScale() const {
     return area ? area->width() : 0;
 }
 
+// Calls f(event name, handler) for every handler the view keeps on the page.
+template <class F>
+void GameView::forEachHandler(F&& f) {
+    f(BubbleMessage::NOTIFY_BUBBLE_BURSTED, handler<&GameView::onBubbleBursted>(this));
+    f(BubbleMessage::NOTIFY_BUBBLE_DROPPED, handler<&GameView::onBubbleDropped>(this));
+    f(BubbleMessage::NOTIFY_BUBBLE_DISABLED, handler<&GameView::onBubbleDisabled>(this));
+    f(BubbleMessage::NOTIFY_BUBBLE_ENABLED, handler<&GameView::onBubbleEnabled>(this));
+    f(BubbleMessage::NOTIFY_BUBBLE_POSITION_UPDATED, handler<&GameView::onBubblePositionUpdated>(this));
+    f(BubbleMessage::NOTIFY_BUBBLE_SHOT, handler<&GameView::onBubbleShot>(this));
+    f(BubbleMessage::NOTIFY_BUBBLE_BOUNCED, handler<&GameView::onBubbleBounced>(this));
+    f(BubbleMessage::NOTIFY_BUBBLE_SNAPPED, handler<&GameView::onBubbleSnapped>(this));
+    f(BubbleMessage::NOTIFY_BUBBLE_TOUCHED, handler<&GameView::onBubbleTouched>(this));
+    f(GameMessage::NOTIFY_SCORE_UPDATED, handler<&GameView::onScoreUpdated>(this));
+    f(GameMessage::NOTIFY_NEW_ROWS, handler<&GameView::onNewRow>(this));
+    f(GameMessage::NOTIFY_UPCOMING_BUBBLES_UPDATED, handler<&GameView::onUpcomingBubblesUpdated>(this));
+}
+
 void GameView::addHandlers() {
     IGamePage* game = page();
     if (!game || _handlersOn) return;
     GameChannel& c = game->gameChannel();
-    c.addEventListener(BubbleMessage::NOTIFY_BUBBLE_BURSTED, handler<&GameView::onBubbleBursted>(this));
-    c.addEventListener(BubbleMessage::NOTIFY_BUBBLE_DROPPED, handler<&GameView::onBubbleDropped>(this));
-    c.addEventListener(BubbleMessage::NOTIFY_BUBBLE_DISABLED, handler<&GameView::onBubbleDisabled>(this));
-    c.addEventListener(BubbleMessage::NOTIFY_BUBBLE_ENABLED, handler<&GameView::onBubbleEnabled>(this));
-    c.addEventListener(BubbleMessage::NOTIFY_BUBBLE_POSITION_UPDATED, handler<&GameView::onBubblePositionUpdated>(this));
-    c.addEventListener(BubbleMessage::NOTIFY_BUBBLE_SHOT, handler<&GameView::onBubbleShot>(this));
-    c.addEventListener(BubbleMessage::NOTIFY_BUBBLE_BOUNCED, handler<&GameView::onBubbleBounced>(this));
-    c.addEventListener(BubbleMessage::NOTIFY_BUBBLE_SNAPPED, handler<&GameView::onBubbleSnapped>(this));
-    c.addEventListener(BubbleMessage::NOTIFY_BUBBLE_TOUCHED, handler<&GameView::onBubbleTouched>(this));
-    c.addEventListener(GameMessage::NOTIFY_SCORE_UPDATED, handler<&GameView::onScoreUpdated>(this));
-    c.addEventListener(GameMessage::NOTIFY_NEW_ROWS, handler<&GameView::onNewRow>(this));
-    c.addEventListener(GameMessage::NOTIFY_UPCOMING_BUBBLES_UPDATED, handler<&GameView::onUpcomingBubblesUpdated>(this));
+    forEachHandler([&c](std::string_view name, auto h) { c.addEventListener(name, h); });
     _handlersOn = true;
 }
 
@@ -96,20 +102,7 @@ void GameView::removeHandlers() {
     if (!game || !_handlersOn) return;
     _handlersOn = false;
     GameChannel& c = game->gameChannel();
-    c.removeEventListener(BubbleMessage::NOTIFY_BUBBLE_BURSTED, handler<&GameView::onBubbleBursted>(this));
-    c.removeEventListener(BubbleMessage::NOTIFY_BUBBLE_DROPPED, handler<&GameView::onBubbleDropped>(this));
-    c.removeEventListener(BubbleMessage::NOTIFY_BUBBLE_DISABLED, handler<&GameView::onBubbleDisabled>(this));
-    c.removeEventListener(BubbleMessage::NOTIFY_BUBBLE_ENABLED, handler<&GameView::onBubbleEnabled>(this));
-    c.removeEventListener(BubbleMessage::NOTIFY_BUBBLE_POSITION_UPDATED,
-                          handler<&GameView::onBubblePositionUpdated>(this));
-    c.removeEventListener(BubbleMessage::NOTIFY_BUBBLE_SHOT, handler<&GameView::onBubbleShot>(this));
-    c.removeEventListener(BubbleMessage::NOTIFY_BUBBLE_BOUNCED, handler<&GameView::onBubbleBounced>(this));
-    c.removeEventListener(BubbleMessage::NOTIFY_BUBBLE_SNAPPED, handler<&GameView::onBubbleSnapped>(this));
-    c.removeEventListener(BubbleMessage::NOTIFY_BUBBLE_TOUCHED, handler<&GameView::onBubbleTouched>(this));
-    c.removeEventListener(GameMessage::NOTIFY_SCORE_UPDATED, handler<&GameView::onScoreUpdated>(this));
-    c.removeEventListener(GameMessage::NOTIFY_NEW_ROWS, handler<&GameView::onNewRow>(this));
-    c.removeEventListener(GameMessage::NOTIFY_UPCOMING_BUBBLES_UPDATED,
-                          handler<&GameView::onUpcomingBubblesUpdated>(this));
+    forEachHandler([&c](std::string_view name, auto h) { c.removeEventListener(name, h); });
 }
 
 // --- aim and shot ---------------------------------------------------------------

@@ -100,6 +100,8 @@ private:
     void scheduleBurst(Bubble& bubble, upcomingBubble& vo, const DynamicObjectRef& data, float initial, float each);
     void touch(Bubble& bubble, upcomingBubble& vo, const DynamicObjectRef& data);
     void place(upcomingBubble& vo, const Tavolin::Core::Utils::Point& fieldPos);
+    template <class F>
+    void forEachHandler(F&& f);
     void addHandlers();
     void removeHandlers();
 

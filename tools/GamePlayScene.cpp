@@ -85,6 +85,9 @@ void GamePlayPage::onBind(const Hashtable& fields) {
     _shootingArm = boundPart<Sprite>(fields, "shootingArm");
     _buttomkuang = boundPart<DisplayObject>(fields, "buttomkuang");
     _soundPlayer = boundPart<SoundManage>(fields, "soundPlayer");
+    if (const Value* v = fields.Find("scoreNum")) {
+        if (Engine::Node* n = v->asObject<Engine::Node>()) _scoreNum = n->behaviour<GameScoreScript>();
+    }
     currentBubble_link = textField(fields, "currentBubble_link");
     Timeout_link = textField(fields, "Timeout_link");
 }
@@ -103,6 +106,20 @@ void GamePlayPage::OnInit() {
         area->name("gameArea");
     }
     if (SoundManage* s = _soundPlayer.get()) addChild(s, false);
+    if (GameScoreScript* digits = _scoreNum.get()) digits->init();
+}
+
+void GamePlayPage::score(int value) {
+    const int old = _score;
+    _score = value;
+    GameScoreScript* digits = _scoreNum.get();
+    if (!digits) return;
+    if (value < old) {
+        digits->setNumber(value < 0 ? 0 : value);
+        return;
+    }
+    const int increase = value - old;
+    digits->TweenToNumber(increase, Hashtable{{"addNum", increase < 150 ? 5 : increase / 30}});
 }
 
 upcomingBubble* GamePlayPage::CreateSymbolBubble() {
@@ -155,6 +172,7 @@ void GamePlayPage::startLevel(int level, int score, DynamicObjectRef constants) 
         area->mouseEnabled(true);
     }
     _score = score;
+    if (GameScoreScript* digits = _scoreNum.get()) digits->ReInit(score);
     _gameLogic = std::make_unique<GameLogic>(_channel, std::move(constants), score, level);
     _gameView = std::make_unique<GameView>(*this, *_gameLogic);
     _gameLogic->start();

@@ -8,7 +8,7 @@
 // For developer tools (bubbles-scene renders it to a picture) and for the
 // view's tests. The page does what the real playing page does for a level
 // (the bottom row, the scheduler, the logic, the view, the burst steps), and
-// leaves out the rest of it (windows, score digits, pop-ups, buttons).
+// leaves out the rest of it (windows, the level display, pop-ups, buttons).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +19,7 @@
 #include "core/Random.hpp"
 #include "display/DisplayObjectContainer.hpp"
 #include "display/Sprite.hpp"
+#include "effects/GameScoreScript.hpp"
 #include "effects/SoundManage.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/audio/HeadlessAudio.hpp"
@@ -76,7 +77,8 @@ public:
     Timeout* timeoutObject() override { return _timeoutObject.get(); }
     SoundBase* soundPlayer() override;
     upcomingBubble* CreateSymbolBubble() override;
-    void score(int value) override { _score = value; }
+    // Counts the score display up to the new value (sets it when lower).
+    void score(int value) override;
 
     const Engine::MessageTable* messages() const override;
 
@@ -109,6 +111,7 @@ private:
     Handle<Tavolin::Core::Display::DisplayObject> _buttomkuang;
     Handle<SoundManage> _soundPlayer;
     Handle<Tavolin::Core::Display::DisplayObject> _frameControl;
+    Handle<GameScoreScript> _scoreNum;
     Handle<Timeout> _timeoutObject;
     // currentBubble, then upcomingBubble1 .. upcomingBubble6.
     std::vector<Handle<upcomingBubble>> _row;

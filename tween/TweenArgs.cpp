@@ -132,14 +132,14 @@ TweenLoopType ReadLoopType(const Value* value) {
     return TweenLoopType::none;
 }
 
-TweenEaseType ReadEaseType(const Value* value, TweenEaseType fallback) {
+TweenEaseType ReadEaseType(const Value* value, TweenEaseType fallback, bool warn) {
     if (!value) return fallback;
     int n = 0;
     if (wholeIndex(*value, TweenEasing::COUNT, n)) return static_cast<TweenEaseType>(n);
     if (value->is(Value::Kind::Text)) {
         if (auto t = TweenEasing::parse(value->asText())) return *t;
     }
-    Log::warning("uTween: Unsupported easeType supplied! Default will be used.");
+    if (warn) Log::warning("uTween: Unsupported easeType supplied! Default will be used.");
     return fallback;
 }
 

@@ -43,8 +43,10 @@ HashtableRef Normalised(const Hashtable& args);
 TweenLoopType ReadLoopType(const Value* value);
 // "easetype": the same reading over the 33 curve names, with the warning
 // "uTween: Unsupported easeType supplied! Default will be used." and
-// fallback both as the default and after the warning.
-TweenEaseType ReadEaseType(const Value* value, TweenEaseType fallback);
+// fallback both as the default and after the warning. The engine-object
+// tweens pass warn = false: for them an unknown name ("easeOutIn", which the
+// bubble's burst asks for every time) simply means the default curve.
+TweenEaseType ReadEaseType(const Value* value, TweenEaseType fallback, bool warn = true);
 
 // A float from the table (any number kind), or fallback when absent or not
 // a number.

@@ -78,7 +78,7 @@ void ObjectTween::Launch(Node& node, Kind kind, const Hashtable& given, bool sca
     t.time = TweenArgs::ReadFloat(a, "time", 1.0f);
     t.delay = TweenArgs::ReadFloat(a, "delay", 0.0f);
     t.loopType = TweenArgs::ReadLoopType(a.Find("looptype"));
-    t.ease = TweenEasing::function(TweenArgs::ReadEaseType(a.Find("easetype"), kDefaultEase));
+    t.ease = TweenEasing::function(TweenArgs::ReadEaseType(a.Find("easetype"), kDefaultEase, false));
     if (!t.ease) t.ease = TweenEasing::function(kDefaultEase);  // punch has no curve
     t.useRealTime = TweenArgs::ReadBool(a, "ignoretimescale", false);
     t.launchFrame = node.scene().clock().frameCount();

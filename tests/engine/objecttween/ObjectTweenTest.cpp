@@ -139,11 +139,11 @@ TEST_F(ObjectTweenTest, EachKindRunsItsFramesAndEndsExactlyAtItsEndValue) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(ObjectTweenTest, UnknownEaseNameWarnsAndUsesTheDefaultCurve) {
+TEST_F(ObjectTweenTest, UnknownEaseNameQuietlyUsesTheDefaultCurve) {
     node.setLocalScale({1, 1, 1});
     ObjectTween::ScaleTo(node, Hashtable{{"scale", 0}, {"time", 0.5}, {"easeType", "easeOutIn"},
                                          {"oncomplete", "Done"}, {"oncompletetarget", Value(&owner)}});
-    EXPECT_TRUE(logged(LogLevel::Warning, "uTween: Unsupported easeType supplied! Default will be used."));
+    EXPECT_FALSE(logged(LogLevel::Warning, "uTween: Unsupported easeType supplied! Default will be used."));
     frames(3);
     EXPECT_FLOAT_EQ(node.localScale().x, expo(1, 0, 0.5f));
     frames(2);
