@@ -260,6 +260,19 @@ GamePlayScene::GamePlayScene(std::string_view sceneJson, std::uint64_t seed)
     Engine::Scene& s = _runtime.scene();
     _audio.setTimeSource([&s] { return s.time(); });
     for (const char* clip : kClipNames) _audio.clips().add(Engine::Audio::AudioClip::placeholder(clip));
+    build(sceneJson, seed);
+}
+
+GamePlayScene::GamePlayScene(std::string_view sceneJson, std::uint64_t seed, std::unique_ptr<Engine::Backend> backend,
+                             Engine::Audio::AudioOutput& audio)
+    : _audioScope(audio), _runtime(std::move(backend)) {
+    _backend = dynamic_cast<Engine::HeadlessBackend*>(&_runtime.backend());
+    if (_backend) _backend->setFrameLength(FRAME_SECONDS);
+    build(sceneJson, seed);
+}
+
+void GamePlayScene::build(std::string_view sceneJson, std::uint64_t seed) {
+    Engine::Scene& s = _runtime.scene();
 
     Tavolin::Core::Display::registerDisplayTypes(s.behaviourTypes());
     registerEffectsTypes(s.behaviourTypes());
@@ -291,17 +304,17 @@ void GamePlayScene::step(int frames) {
 }
 
 void GamePlayScene::press(float x, float y) {
-    _backend->press(x, y);
+    if (_backend) _backend->press(x, y);
     step();
 }
 
 void GamePlayScene::dragTo(float x, float y) {
-    _backend->move(x, y);
+    if (_backend) _backend->move(x, y);
     step();
 }
 
 void GamePlayScene::release(float x, float y) {
-    _backend->release(x, y);
+    if (_backend) _backend->release(x, y);
     step();
 }
 

@@ -132,6 +132,11 @@ public:
     // The scene description text (see art/scenes/game.json). ok() tells
     // whether it loaded and the page was built; the log says why not.
     explicit GamePlayScene(std::string_view sceneJson, std::uint64_t seed = 1);
+    // The same on another backend (the SDL window) and audio output (the
+    // mixer); the pointer gestures below then do nothing: the player's own
+    // pointer drives the view.
+    GamePlayScene(std::string_view sceneJson, std::uint64_t seed, std::unique_ptr<Engine::Backend> backend,
+                  Engine::Audio::AudioOutput& audio);
     ~GamePlayScene();
     GamePlayScene(const GamePlayScene&) = delete;
     GamePlayScene& operator=(const GamePlayScene&) = delete;
@@ -144,7 +149,8 @@ public:
     bool ok() const { return _page.get() != nullptr; }
     Engine::Runtime& runtime() { return _runtime; }
     Engine::Scene& scene() { return _runtime.scene(); }
-    Engine::HeadlessBackend& backend() { return *_backend; }
+    // The headless backend, or null on another backend.
+    Engine::HeadlessBackend* headless() { return _backend; }
     Engine::Audio::HeadlessAudio& audio() { return _audio; }
     GamePlayPage* page() const { return _page.get(); }
 
@@ -161,10 +167,12 @@ public:
     bool readyToShoot() const;
 
 private:
+    void build(std::string_view sceneJson, std::uint64_t seed);
+
     Engine::Audio::HeadlessAudio _audio;
     Engine::Audio::ScopedAudioOutput _audioScope;
     Engine::Runtime _runtime;
-    Engine::HeadlessBackend* _backend;
+    Engine::HeadlessBackend* _backend = nullptr;
     Handle<GamePlayStage> _stage;
     Handle<GamePlayPage> _page;
 };

@@ -175,6 +175,17 @@ void SdlBackend::Impl::pace() {
 }
 
 std::unique_ptr<SdlBackend> SdlBackend::create(SdlBackendOptions options) {
+    // Without a display SDL would quietly fall back to its offscreen driver
+    // and the game would run in a window nobody can see. Only a driver asked
+    // for by name (tests use "dummy") may run without one.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!driver || !*driver) && (!x11 || !*x11) && (!wayland || !*wayland)) {
+        Log::error("SDL backend: cannot open a window: there is no display (DISPLAY and WAYLAND_DISPLAY are unset); "
+                   "run with --headless to play without a window");
+        return nullptr;
+    }
     auto impl = std::make_unique<Impl>(std::move(options));
     if (!impl->open()) return nullptr;
     return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(impl)));
