@@ -73,7 +73,9 @@ int run(int argc, char** argv) {
     } else {
         Engine::Sdl::SdlBackendOptions sdlOptions;
         sdlOptions.fullscreen = options.fullscreen;
-        sdlOptions.textures = Engine::Sdl::artTextureSource(art);
+        // The window shows the 480 x 800 design space one design unit per
+        // pixel until it is resized larger.
+        sdlOptions.textures = Engine::Sdl::artTextureSource(art, 1.0f);
         auto window = Engine::Sdl::SdlBackend::create(std::move(sdlOptions));
         if (!window) {
             std::fprintf(stderr,

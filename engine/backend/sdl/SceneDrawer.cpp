@@ -116,11 +116,43 @@ void SceneDrawer::drawSprite(const Node& node, SDL_Renderer* renderer, TextureCa
 
     const Affine2D world = node.worldMatrix();
     const float hw = r.size().x * 0.5f, hh = r.size().y * 0.5f;
+    const SDL_FPoint p0 = view.toScreen(world.apply({-hw, hh}));
+    const SDL_FPoint p1 = view.toScreen(world.apply({hw, hh}));
+    const SDL_FPoint p2 = view.toScreen(world.apply({hw, -hh}));
+    const SDL_FPoint p3 = view.toScreen(world.apply({-hw, -hh}));
+
+    // Most sprites are upright and unmirrored: a plain copy takes the
+    // renderers' fast blit paths (the software renderer's above all), where
+    // a textured triangle pair is rasterised pixel by pixel.
+    if (p0.y == p1.y && p1.x == p2.x && p0.x < p1.x && p0.y < p3.y && u0 <= u1 && v0 <= v1) {
+        const SDL_Rect src{static_cast<int>(std::lround(u0 * tex->width)), static_cast<int>(std::lround(v0 * tex->height)),
+                           std::max(1, static_cast<int>(std::lround((u1 - u0) * tex->width))),
+                           std::max(1, static_cast<int>(std::lround((v1 - v0) * tex->height)))};
+        const SDL_FRect dst{p0.x, p0.y, p1.x - p0.x, p3.y - p0.y};
+        SDL_SetTextureColorMod(tex->texture.get(), colour.r, colour.g, colour.b);
+        SDL_SetTextureAlphaMod(tex->texture.get(), colour.a);
+        // An opaque picture drawn at full alpha covers what is below exactly
+        // as a blend would: copy it without the per-pixel blend.
+        const bool plain = tex->opaque && colour.a == 255;
+        if (plain) SDL_SetTextureBlendMode(tex->texture.get(), SDL_BLENDMODE_NONE);
+        const int rc = SDL_RenderCopyF(renderer, tex->texture.get(), &src, &dst);
+        if (plain) SDL_SetTextureBlendMode(tex->texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(tex->texture.get(), 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex->texture.get(), 255);
+        if (rc != 0) {
+            warnOnce("copy:" + r.texture(), std::string("SDL backend: drawing \"") + r.texture() + "\" failed: " +
+                                                SDL_GetError());
+            return;
+        }
+        ++drawn_;
+        return;
+    }
+
     vertices_.clear();
-    vertices_.push_back({view.toScreen(world.apply({-hw, hh})), colour, {u0, v0}});
-    vertices_.push_back({view.toScreen(world.apply({hw, hh})), colour, {u1, v0}});
-    vertices_.push_back({view.toScreen(world.apply({hw, -hh})), colour, {u1, v1}});
-    vertices_.push_back({view.toScreen(world.apply({-hw, -hh})), colour, {u0, v1}});
+    vertices_.push_back({p0, colour, {u0, v0}});
+    vertices_.push_back({p1, colour, {u1, v0}});
+    vertices_.push_back({p2, colour, {u1, v1}});
+    vertices_.push_back({p3, colour, {u0, v1}});
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
     if (SDL_RenderGeometry(renderer, tex->texture.get(), vertices_.data(), 4, kQuad, 6) != 0) {
         warnOnce("geometry:" + r.texture(), std::string("SDL backend: drawing \"") + r.texture() + "\" failed: " +

@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/TextureCache.hpp"
 
+#include <vector>
+
 #include <string>
 
 #include "core/Log.hpp"
@@ -44,9 +46,21 @@ TextureCache::Entry TextureCache::load(std::string_view name) {
                    " pixels; it draws as nothing");
         return {};
     }
+    // Stored in the renderer's own 32-bit layout (ARGB8888 for the software
+    // renderer and most others): blits between equal layouts take SDL's fast
+    // paths, where a per-pixel format conversion is several times slower.
+    const std::size_t n = static_cast<std::size_t>(px->width) * static_cast<std::size_t>(px->height);
+    bool opaque = true;
+    for (std::size_t i = 0; i < n && opaque; ++i) opaque = px->rgba[i * 4 + 3] == 255;
+    std::vector<std::uint8_t> converted(n * 4);
+    if (SDL_ConvertPixels(px->width, px->height, SDL_PIXELFORMAT_RGBA32, px->rgba.data(), px->width * 4,
+                          SDL_PIXELFORMAT_ARGB8888, converted.data(), px->width * 4) != 0) {
+        Log::error("SDL backend: cannot convert texture \"" + label + "\": " + SDL_GetError() + "; it draws as nothing");
+        return {};
+    }
     TexturePtr texture(
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, px->width, px->height));
-    if (!texture || SDL_UpdateTexture(texture.get(), nullptr, px->rgba.data(), px->width * 4) != 0) {
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, px->width, px->height));
+    if (!texture || SDL_UpdateTexture(texture.get(), nullptr, converted.data(), px->width * 4) != 0) {
         Log::error("SDL backend: cannot upload texture \"" + label + "\" (" + std::to_string(px->width) + " x " +
                    std::to_string(px->height) + "): " + SDL_GetError() + "; it draws as nothing");
         return {};
@@ -54,7 +68,7 @@ TextureCache::Entry TextureCache::load(std::string_view name) {
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     ++uploads_;
-    return {std::move(texture), px->width, px->height};
+    return {std::move(texture), px->width, px->height, opaque};
 }
 
 }  // namespace Engine::Sdl

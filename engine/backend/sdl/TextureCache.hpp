@@ -23,6 +23,7 @@ public:
         TexturePtr texture;  // null: draws as nothing
         int width = 0;
         int height = 0;
+        bool opaque = false;  // every pixel fully covered: can be copied without blending
     };
 
     explicit TextureCache(TextureSource source) : source_(std::move(source)) {}
