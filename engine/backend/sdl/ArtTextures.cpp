@@ -110,6 +110,7 @@ void addArtSounds(Art::ArtLibrary& art, Audio::AudioClipLibrary& clips) {
     for (const std::string& name : Art::ArtLibrary::soundNames()) {
         const Art::Sound& s = art.sound(name);
         clips.add(Audio::AudioClip::make(name, s.samples, s.loops));
+        art.release(name);  // the clip has its own copy: keep one, not two
     }
 }
 

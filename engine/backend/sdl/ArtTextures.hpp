@@ -21,7 +21,8 @@ TextureSource artTextureSource(Art::ArtLibrary& art);
 TextureSource artTextureSource(Art::ArtLibrary& art, float pixelsPerDesignUnit);
 
 // Every sound of the art library (the 13 effects and the music) into clips,
-// under their names. Copies the samples once, at start-up.
+// under their names. Copies the samples once, at start-up, and lets the
+// library drop its own copy.
 void addArtSounds(Art::ArtLibrary& art, Audio::AudioClipLibrary& clips);
 
 }  // namespace Engine::Sdl

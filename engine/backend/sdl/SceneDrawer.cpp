@@ -86,7 +86,10 @@ void SceneDrawer::draw(const Scene& scene, SDL_Renderer* renderer, TextureCache&
         return std::tie(a.layer, a.order, a.depth, a.serial, a.line) <
                std::tie(b.layer, b.order, b.depth, b.serial, b.line);
     });
-    for (const Item& item : items_) {
+    std::size_t first = 0;
+    if (staticCache_) first = drawStaticPrefix(renderer, textures, view);
+    for (std::size_t i = first; i < items_.size(); ++i) {
+        const Item& item = items_[i];
         if (item.line) {
             drawLine(*item.node, renderer, textures, view);
         } else {
@@ -95,20 +98,83 @@ void SceneDrawer::draw(const Scene& scene, SDL_Renderer* renderer, TextureCache&
     }
 }
 
-void SceneDrawer::drawSprite(const Node& node, SDL_Renderer* renderer, TextureCache& textures, const View& view) {
+std::size_t SceneDrawer::drawStaticPrefix(SDL_Renderer* renderer, TextureCache& textures, const View& view) {
+    // The leading run of plain copies, as planned this frame.
+    keys_.clear();
+    for (const Item& item : items_) {
+        if (item.line) break;
+        SpritePlan plan;
+        if (!planSprite(*item.node, textures, view, plan)) continue;  // draws nothing either way
+        if (!plan.upright) break;
+        keys_.push_back(plan.copy);
+    }
+    // Only the part that was the same last frame counts as standing still.
+    std::size_t still = 0;
+    while (still < keys_.size() && still < lastKeys_.size() && keys_[still] == lastKeys_[still]) ++still;
+    lastKeys_ = keys_;
+
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    const int w = static_cast<int>(view.screen.x), h = static_cast<int>(view.screen.y);
+    const bool usable = still >= kMinStaticCopies && outW == w && outH == h && SDL_GetRenderTarget(renderer) == nullptr &&
+                        SDL_RenderTargetSupported(renderer);
+    if (!usable) return 0;
+
+    if (cacheRenderer_ != renderer || cacheW_ != w || cacheH_ != h) {
+        cache_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+        cacheRenderer_ = renderer;
+        cacheW_ = w;
+        cacheH_ = h;
+        cached_.clear();
+        if (!cache_) return 0;
+        SDL_SetTextureBlendMode(cache_.get(), SDL_BLENDMODE_NONE);
+    }
+    if (!cache_) return 0;
+    const bool fresh = cached_.size() == still && std::equal(cached_.begin(), cached_.end(), keys_.begin());
+    if (!fresh) {
+        // The caller has cleared its target to opaque black: so is the cache.
+        SDL_SetRenderTarget(renderer, cache_.get());
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        bool ok = true;
+        for (std::size_t i = 0; i < still; ++i) ok = execute(renderer, keys_[i]) && ok;
+        SDL_SetRenderTarget(renderer, nullptr);
+        if (!ok) {
+            cached_.clear();
+            return 0;
+        }
+        cached_.assign(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(still));
+    }
+    if (SDL_RenderCopy(renderer, cache_.get(), nullptr, nullptr) != 0) return 0;
+    drawn_ += still;
+    // Skip the items whose copies the cache holds (and those that draw nothing among them).
+    std::size_t skipped = 0, index = 0;
+    for (; index < items_.size() && skipped < still; ++index) {
+        SpritePlan plan;
+        if (planSprite(*items_[index].node, textures, view, plan)) ++skipped;
+    }
+    return index;
+}
+
+bool SceneDrawer::planSprite(const Node& node, TextureCache& textures, const View& view, SpritePlan& plan) {
     const SpriteRenderer& r = *node.renderer();
-    if (r.texture().empty()) return;  // a renderer without a picture shows nothing
+    if (r.texture().empty()) return false;  // a renderer without a picture shows nothing
     const TextureCache::Entry* tex = textures.get(r.texture());
-    if (!tex || !tex->texture) return;
+    if (!tex || !tex->texture) return false;
 
     const Material* m = r.materials().empty() ? nullptr : &r.materials().front();
     const Color tint = m ? m->tint() : Color::white();
-    if (!(tint.a > 0)) return;
-    const SDL_Color colour = toSdl(tint);
+    if (!(tint.a > 0)) return false;
+    plan.tex = tex;
+    plan.colour = toSdl(tint);
     const Vec2 off = m ? m->mainTextureOffset() : Vec2{0, 0};
     const Vec2 scale = m ? m->mainTextureScale() : Vec2{1, 1};
-    float u0 = off.x, v0 = off.y, u1 = off.x + scale.x, v1 = off.y + scale.y;
-    const int clamped = int{clampUnit(u0)} + int{clampUnit(v0)} + int{clampUnit(u1)} + int{clampUnit(v1)};
+    plan.u0 = off.x;
+    plan.v0 = off.y;
+    plan.u1 = off.x + scale.x;
+    plan.v1 = off.y + scale.y;
+    const int clamped = int{clampUnit(plan.u0)} + int{clampUnit(plan.v0)} + int{clampUnit(plan.u1)} +
+                        int{clampUnit(plan.v1)};
     if (clamped > 0) {
         warnOnce("window:" + r.texture(), "SDL backend: the texture window of \"" + r.texture() + "\" on node \"" +
                                               node.name() + "\" reaches outside the texture; clamped to its edge");
@@ -116,47 +182,62 @@ void SceneDrawer::drawSprite(const Node& node, SDL_Renderer* renderer, TextureCa
 
     const Affine2D world = node.worldMatrix();
     const float hw = r.size().x * 0.5f, hh = r.size().y * 0.5f;
-    const SDL_FPoint p0 = view.toScreen(world.apply({-hw, hh}));
-    const SDL_FPoint p1 = view.toScreen(world.apply({hw, hh}));
-    const SDL_FPoint p2 = view.toScreen(world.apply({hw, -hh}));
-    const SDL_FPoint p3 = view.toScreen(world.apply({-hw, -hh}));
-
+    plan.p[0] = view.toScreen(world.apply({-hw, hh}));
+    plan.p[1] = view.toScreen(world.apply({hw, hh}));
+    plan.p[2] = view.toScreen(world.apply({hw, -hh}));
+    plan.p[3] = view.toScreen(world.apply({-hw, -hh}));
     // Most sprites are upright and unmirrored: a plain copy takes the
     // renderers' fast blit paths (the software renderer's above all), where
     // a textured triangle pair is rasterised pixel by pixel.
-    if (p0.y == p1.y && p1.x == p2.x && p0.x < p1.x && p0.y < p3.y && u0 <= u1 && v0 <= v1) {
-        const SDL_Rect src{static_cast<int>(std::lround(u0 * tex->width)), static_cast<int>(std::lround(v0 * tex->height)),
-                           std::max(1, static_cast<int>(std::lround((u1 - u0) * tex->width))),
-                           std::max(1, static_cast<int>(std::lround((v1 - v0) * tex->height)))};
-        const SDL_FRect dst{p0.x, p0.y, p1.x - p0.x, p3.y - p0.y};
-        SDL_SetTextureColorMod(tex->texture.get(), colour.r, colour.g, colour.b);
-        SDL_SetTextureAlphaMod(tex->texture.get(), colour.a);
+    const SDL_FPoint* p = plan.p;
+    plan.upright = p[0].y == p[1].y && p[1].x == p[2].x && p[0].x < p[1].x && p[0].y < p[3].y && plan.u0 <= plan.u1 &&
+                   plan.v0 <= plan.v1;
+    if (plan.upright) {
+        plan.copy.tex = tex->texture.get();
+        plan.copy.src = {static_cast<int>(std::lround(plan.u0 * tex->width)),
+                         static_cast<int>(std::lround(plan.v0 * tex->height)),
+                         std::max(1, static_cast<int>(std::lround((plan.u1 - plan.u0) * tex->width))),
+                         std::max(1, static_cast<int>(std::lround((plan.v1 - plan.v0) * tex->height)))};
+        plan.copy.dst = {p[0].x, p[0].y, p[1].x - p[0].x, p[3].y - p[0].y};
+        plan.copy.colour = plan.colour;
         // An opaque picture drawn at full alpha covers what is below exactly
-        // as a blend would: copy it without the per-pixel blend.
-        const bool plain = tex->opaque && colour.a == 255;
-        if (plain) SDL_SetTextureBlendMode(tex->texture.get(), SDL_BLENDMODE_NONE);
-        const int rc = SDL_RenderCopyF(renderer, tex->texture.get(), &src, &dst);
-        if (plain) SDL_SetTextureBlendMode(tex->texture.get(), SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(tex->texture.get(), 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex->texture.get(), 255);
-        if (rc != 0) {
-            warnOnce("copy:" + r.texture(), std::string("SDL backend: drawing \"") + r.texture() + "\" failed: " +
-                                                SDL_GetError());
+        // as a blend would: it is copied without the per-pixel blend.
+        plan.copy.plain = tex->opaque && plan.colour.a == 255;
+    }
+    return true;
+}
+
+bool SceneDrawer::execute(SDL_Renderer* renderer, const Copy& c) {
+    SDL_SetTextureColorMod(c.tex, c.colour.r, c.colour.g, c.colour.b);
+    SDL_SetTextureAlphaMod(c.tex, c.colour.a);
+    if (c.plain) SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_NONE);
+    const int rc = SDL_RenderCopyF(renderer, c.tex, &c.src, &c.dst);
+    if (c.plain) SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(c.tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(c.tex, 255);
+    return rc == 0;
+}
+
+void SceneDrawer::drawSprite(const Node& node, SDL_Renderer* renderer, TextureCache& textures, const View& view) {
+    SpritePlan plan;
+    if (!planSprite(node, textures, view, plan)) return;
+    const std::string& name = node.renderer()->texture();
+    if (plan.upright) {
+        if (!execute(renderer, plan.copy)) {
+            warnOnce("copy:" + name, "SDL backend: drawing \"" + name + "\" failed: " + SDL_GetError());
             return;
         }
         ++drawn_;
         return;
     }
-
     vertices_.clear();
-    vertices_.push_back({p0, colour, {u0, v0}});
-    vertices_.push_back({p1, colour, {u1, v0}});
-    vertices_.push_back({p2, colour, {u1, v1}});
-    vertices_.push_back({p3, colour, {u0, v1}});
+    vertices_.push_back({plan.p[0], plan.colour, {plan.u0, plan.v0}});
+    vertices_.push_back({plan.p[1], plan.colour, {plan.u1, plan.v0}});
+    vertices_.push_back({plan.p[2], plan.colour, {plan.u1, plan.v1}});
+    vertices_.push_back({plan.p[3], plan.colour, {plan.u0, plan.v1}});
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
-    if (SDL_RenderGeometry(renderer, tex->texture.get(), vertices_.data(), 4, kQuad, 6) != 0) {
-        warnOnce("geometry:" + r.texture(), std::string("SDL backend: drawing \"") + r.texture() + "\" failed: " +
-                                                SDL_GetError());
+    if (SDL_RenderGeometry(renderer, plan.tex->texture.get(), vertices_.data(), 4, kQuad, 6) != 0) {
+        warnOnce("geometry:" + name, "SDL backend: drawing \"" + name + "\" failed: " + SDL_GetError());
         return;
     }
     ++drawn_;

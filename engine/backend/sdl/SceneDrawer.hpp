@@ -43,6 +43,19 @@ public:
     // What the last draw() drew (sprites with a texture and lines).
     std::size_t drawn() const { return drawn_; }
 
+    // Keeps the leading run of upright sprites that stood still since the
+    // last frame (background, frames, panels) composed in one texture and
+    // copies that instead of blending them again. Valid only for a caller
+    // that clears its target to opaque black before draw(), at scale 1.
+    void setStaticCache(bool on) { staticCache_ = on; }
+    // The renderer lost its targets: the cached composition is gone too.
+    void invalidate() {
+        cached_.clear();
+        lastKeys_.clear();
+        cache_.reset();
+        cacheRenderer_ = nullptr;
+    }
+
 private:
     struct Item {
         int layer;
@@ -62,6 +75,35 @@ private:
         }
     };
 
+    // One upright sprite as a plain copy.
+    struct Copy {
+        SDL_Texture* tex = nullptr;
+        SDL_Rect src{};
+        SDL_FRect dst{};
+        SDL_Color colour{};
+        bool plain = false;
+        friend bool operator==(const Copy& a, const Copy& b) {
+            return a.tex == b.tex && a.src.x == b.src.x && a.src.y == b.src.y && a.src.w == b.src.w &&
+                   a.src.h == b.src.h && a.dst.x == b.dst.x && a.dst.y == b.dst.y && a.dst.w == b.dst.w &&
+                   a.dst.h == b.dst.h && a.colour.r == b.colour.r && a.colour.g == b.colour.g &&
+                   a.colour.b == b.colour.b && a.colour.a == b.colour.a && a.plain == b.plain;
+        }
+    };
+    struct SpritePlan {
+        const TextureCache::Entry* tex = nullptr;
+        SDL_Color colour{};
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+        SDL_FPoint p[4]{};
+        bool upright = false;
+        Copy copy;
+    };
+    static constexpr std::size_t kMinStaticCopies = 2;
+
+    // False when the sprite draws nothing.
+    bool planSprite(const Node& node, TextureCache& textures, const View& view, SpritePlan& plan);
+    static bool execute(SDL_Renderer* renderer, const Copy& copy);
+    // Draws the cached still prefix; returns how many items it stands for.
+    std::size_t drawStaticPrefix(SDL_Renderer* renderer, TextureCache& textures, const View& view);
     void drawSprite(const Node& node, SDL_Renderer* renderer, TextureCache& textures, const View& view);
     void drawLine(const Node& node, SDL_Renderer* renderer, TextureCache& textures, const View& view);
     void warnOnce(const std::string& key, const std::string& text);
@@ -73,6 +115,12 @@ private:
     std::vector<float> along_;
     std::unordered_set<std::string> warned_;
     std::size_t drawn_ = 0;
+
+    bool staticCache_ = false;
+    std::vector<Copy> keys_, lastKeys_, cached_;
+    TexturePtr cache_;
+    SDL_Renderer* cacheRenderer_ = nullptr;
+    int cacheW_ = 0, cacheH_ = 0;
 };
 
 }  // namespace Engine::Sdl

@@ -132,6 +132,7 @@ void SdlBackend::Impl::pumpEvents(bool& quit) {
                 // The renderer's copies are gone; the next draw uploads them again.
                 Log::message("SDL backend: render targets reset, textures will be uploaded again");
                 textures.invalidate();
+                drawer.invalidate();
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.lost(pending);
@@ -220,6 +221,7 @@ void SdlBackend::endFrame(const Scene& scene) {
     SDL_Renderer* r = impl_->renderer.get();
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
+    impl_->drawer.setStaticCache(true);
     impl_->drawer.draw(scene, r, impl_->textures, impl_->logical());
     if (captureNext_) {
         captureNext_ = false;
