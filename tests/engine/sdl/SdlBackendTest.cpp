@@ -2,6 +2,8 @@
 // SDL input into the scene's pointer, and survives a render-target reset.
 #include "engine/backend/sdl/SdlBackend.hpp"
 
+#include "engine/backend/sdl/OffscreenRenderer.hpp"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -272,3 +274,52 @@ TEST(SdlBackendNoDisplay, CreationFailsWithALinePointingToHeadless) {
 }
 
 }  // namespace
+
+// The window keeps still background layers composed in one texture: what
+// it shows must stay exactly what drawing every layer each frame shows, as
+// things move over the still part and as the still part itself changes.
+TEST(SdlStaticLayers, TheComposedBackgroundShowsExactlyWhatDrawingItAllShows) {
+    Textures textures;
+    textures.addSolid("red", kRed);
+    textures.addSolid("glass", {40, 120, 255, 128});
+    SdlBackendOptions o;
+    o.windowWidth = o.logicalWidth = 240;  // output at scale 1: the composed path is on
+    o.windowHeight = o.logicalHeight = 400;
+    o.paced = false;
+    o.vsync = false;
+    o.textures = textures.source();
+    auto backend = SdlBackend::create(std::move(o));
+    ASSERT_TRUE(backend);
+    Engine::Scene scene;
+    backend->attach(scene);
+    spriteAt(scene, "red", 240, 400, 400, "back");
+    Engine::Node& pane = spriteAt(scene, "glass", 200, 380, 200, "pane");
+    Engine::Node& mover = spriteAt(scene, "glass", 100, 100, 60, "mover");
+    Engine::Sdl::OffscreenRenderer reference(textures.source());
+
+    for (int f = 0; f < 8; ++f) {
+        Engine::Vec3 p = mover.localPosition();
+        p.x += 0.1f;  // the mover goes on every frame
+        mover.setLocalPosition(p);
+        if (f == 5) {  // and once the still layers change too
+            Engine::Vec3 q = pane.localPosition();
+            q.y -= 0.3f;
+            pane.setLocalPosition(q);
+        }
+        backend->captureNextFrame();
+        scene.runFrame(backend->beginFrame());
+        backend->endFrame(scene);
+        const Engine::Image shown = backend->captured();
+        const Engine::Image expected = reference.render(scene, 240, 400);
+        ASSERT_EQ(shown.width(), expected.width());
+        ASSERT_EQ(shown.height(), expected.height());
+        int differing = 0;
+        for (std::uint32_t y = 0; y < shown.height(); ++y) {
+            for (std::uint32_t x = 0; x < shown.width(); ++x) {
+                const Rgba a = pixel(shown, x, y), b = pixel(expected, x, y);
+                if (std::abs(a.r - b.r) > 1 || std::abs(a.g - b.g) > 1 || std::abs(a.b - b.b) > 1) ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "frame " << f;
+    }
+}
