@@ -30,7 +30,7 @@ namespace {
 
 struct PendingBind {
     Behaviour* behaviour;
-    const TemplateBehaviour* spec;
+    const TemplateBehaviour* declared;
 };
 
 Node& build(Scene& scene, const TemplateNode& t, Node* parent, std::vector<PendingBind>& binds) {
@@ -66,8 +66,8 @@ Node& TemplateLibrary::instantiate(Scene& scene, const TemplateNode& root, Node*
     std::vector<PendingBind> binds;
     Node& top = build(scene, root, parent, binds);
     for (const PendingBind& p : binds) {
-        Hashtable fields = p.spec->fields;
-        for (const auto& [field, child] : p.spec->childFields) {
+        Hashtable fields = p.declared->fields;
+        for (const auto& [field, child] : p.declared->childFields) {
             Node* target = p.behaviour->node().findDescendant(child);
             if (!target) target = top.name() == child ? &top : top.findDescendant(child);
             if (!target) {
