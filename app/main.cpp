@@ -137,7 +137,8 @@ int run(int argc, char** argv) {
     }
 
     if (options.screenshot) {
-        Engine::Sdl::OffscreenRenderer renderer(Engine::Sdl::artTextureSource(art));
+        // The same pictures the window draws, at its one pixel per design unit.
+        Engine::Sdl::OffscreenRenderer renderer(Engine::Sdl::artTextureSource(art, 1.0f));
         if (!renderer.saveScreenshot(game.scene(), *options.screenshot)) return 1;
         std::printf("Screenshot of frame %lld written to %s\n", frames, options.screenshot->c_str());
     }

@@ -10,23 +10,62 @@
 namespace Engine::Sdl {
 namespace {
 
-// One axis of an area-average resample: out[i] covers in[i*f .. (i+1)*f).
-// Works on premultiplied float RGBA, `stride` floats between neighbours.
-void shrinkAxis(const std::vector<float>& in, int inLen, int lines, int inStride, int lineStride,
-                std::vector<float>& out, int outLen, int outStride, int outLineStride) {
+// One row of an area-average shrink: out[i] covers in[i*f .. (i+1)*f), on
+// premultiplied float RGBA.
+void shrinkRow(const float* in, int inLen, float* out, int outLen) {
     const double f = static_cast<double>(inLen) / outLen;
-    for (int line = 0; line < lines; ++line) {
-        for (int i = 0; i < outLen; ++i) {
-            const double a = i * f, b = (i + 1) * f;
-            float acc[4] = {0, 0, 0, 0};
-            for (int j = static_cast<int>(a); j < inLen && j < b; ++j) {
-                const double w = std::min<double>(b, j + 1) - std::max<double>(a, j);
-                const float* px = &in[static_cast<std::size_t>(line) * lineStride + static_cast<std::size_t>(j) * inStride];
-                for (int c = 0; c < 4; ++c) acc[c] += static_cast<float>(w) * px[c];
-            }
-            float* o = &out[static_cast<std::size_t>(line) * outLineStride + static_cast<std::size_t>(i) * outStride];
-            for (int c = 0; c < 4; ++c) o[c] = acc[c] / static_cast<float>(f);
+    for (int i = 0; i < outLen; ++i) {
+        const double a = i * f, b = (i + 1) * f;
+        float acc[4] = {0, 0, 0, 0};
+        for (int j = static_cast<int>(a); j < inLen && j < b; ++j) {
+            const float w = static_cast<float>(std::min<double>(b, j + 1) - std::max<double>(a, j));
+            for (int c = 0; c < 4; ++c) acc[c] += w * in[j * 4 + c];
         }
+        for (int c = 0; c < 4; ++c) out[i * 4 + c] = acc[c] / static_cast<float>(f);
+    }
+}
+
+// Source row y as premultiplied float RGBA.
+void premultipliedRow(const Art::Texture& t, int y, float* row) {
+    const std::uint8_t* px = &t.pixels[static_cast<std::size_t>(y) * t.width * 4];
+    for (int x = 0; x < t.width; ++x) {
+        const float a = px[x * 4 + 3] / 255.0f;
+        for (int c = 0; c < 3; ++c) row[x * 4 + c] = px[x * 4 + c] / 255.0f * a;
+        row[x * 4 + 3] = a;
+    }
+}
+
+void straightRow(const float* in, int w, std::uint8_t* out) {
+    for (int x = 0; x < w; ++x) {
+        const float a = in[x * 4 + 3];
+        for (int c = 0; c < 3; ++c) {
+            const float v = a > 0 ? in[x * 4 + c] / a : 0.0f;
+            out[x * 4 + c] = static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+        }
+        out[x * 4 + 3] = static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));
+    }
+}
+
+// The shrink a row at a time, so it needs memory for a few rows only (the
+// game's largest pictures would otherwise need several megabytes of floats
+// at start-up, next to everything else the window holds).
+void shrink(const Art::Texture& t, int w, int h, std::vector<std::uint8_t>& out) {
+    const int W = t.width, H = t.height;
+    std::vector<float> row(static_cast<std::size_t>(W) * 4), narrow(static_cast<std::size_t>(w) * 4),
+        acc(static_cast<std::size_t>(w) * 4);
+    out.resize(static_cast<std::size_t>(w) * h * 4);
+    const double f = static_cast<double>(H) / h;
+    for (int i = 0; i < h; ++i) {
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        const double a = i * f, b = (i + 1) * f;
+        for (int j = static_cast<int>(a); j < H && j < b; ++j) {
+            const float weight = static_cast<float>(std::min<double>(b, j + 1) - std::max<double>(a, j));
+            premultipliedRow(t, j, row.data());
+            shrinkRow(row.data(), W, narrow.data(), w);
+            for (std::size_t k = 0; k < acc.size(); ++k) acc[k] += weight * narrow[k];
+        }
+        for (float& v : acc) v /= static_cast<float>(f);
+        straightRow(acc.data(), w, &out[static_cast<std::size_t>(i) * w * 4]);
     }
 }
 
@@ -52,29 +91,18 @@ void grow(const std::vector<float>& src, int W, int H, std::vector<float>& dst, 
 
 // The texture at w x h pixels: area-averaged when smaller, bilinear when larger.
 void resample(const Art::Texture& t, int w, int h, std::vector<std::uint8_t>& out) {
+    if (w <= t.width) {
+        shrink(t, w, h, out);
+        return;
+    }
     const int W = t.width, H = t.height;
     std::vector<float> src(static_cast<std::size_t>(W) * H * 4);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(W) * H; ++i) {
-        const float a = t.pixels[i * 4 + 3] / 255.0f;
-        for (int c = 0; c < 3; ++c) src[i * 4 + c] = t.pixels[i * 4 + c] / 255.0f * a;
-        src[i * 4 + 3] = a;
-    }
+    for (int y = 0; y < H; ++y) premultipliedRow(t, y, &src[static_cast<std::size_t>(y) * W * 4]);
     std::vector<float> dst(static_cast<std::size_t>(w) * h * 4);
-    if (w > W) {
-        grow(src, W, H, dst, w, h);
-    } else {
-        std::vector<float> mid(static_cast<std::size_t>(w) * H * 4);
-        shrinkAxis(src, W, H, 4, W * 4, mid, w, 4, w * 4);
-        shrinkAxis(mid, H, w, w * 4, 4, dst, h, w * 4, 4);
-    }
+    grow(src, W, H, dst, w, h);
     out.resize(dst.size());
-    for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) {
-        const float a = dst[i * 4 + 3];
-        for (int c = 0; c < 3; ++c) {
-            const float v = a > 0 ? dst[i * 4 + c] / a : 0.0f;
-            out[i * 4 + c] = static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-        }
-        out[i * 4 + 3] = static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));
+    for (int y = 0; y < h; ++y) {
+        straightRow(&dst[static_cast<std::size_t>(y) * w * 4], w, &out[static_cast<std::size_t>(y) * w * 4]);
     }
 }
 
@@ -87,10 +115,14 @@ TextureSource artTextureSource(Art::ArtLibrary& art, float pixelsPerDesignUnit) 
         if (!Art::ArtLibrary::hasTexture(name)) return std::nullopt;
         const Art::Texture& t = art.texture(name);
         const float factor = pixelsPerDesignUnit / t.pixelScale();
-        if (factor > 0.95f && factor < 1.05f) return TexturePixels{t.width, t.height, t.pixels};
-        const int w = std::max(1, static_cast<int>(std::lround(t.width * factor)));
-        const int h = std::max(1, static_cast<int>(std::lround(t.height * factor)));
-        resample(t, w, h, *scratch);
+        int w = t.width, h = t.height;
+        if (factor > 0.95f && factor < 1.05f) {
+            scratch->assign(t.pixels.begin(), t.pixels.end());
+        } else {
+            w = std::max(1, static_cast<int>(std::lround(t.width * factor)));
+            h = std::max(1, static_cast<int>(std::lround(t.height * factor)));
+            resample(t, w, h, *scratch);
+        }
         // The backend keeps its own copy: the library makes the picture
         // again if it is ever asked for it anew (after a device reset).
         art.release(name);
