@@ -101,12 +101,15 @@ void SceneDrawer::draw(const Scene& scene, SDL_Renderer* renderer, TextureCache&
 std::size_t SceneDrawer::drawStaticPrefix(SDL_Renderer* renderer, TextureCache& textures, const View& view) {
     // The leading run of plain copies, as planned this frame.
     keys_.clear();
-    for (const Item& item : items_) {
+    keyEnds_.clear();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
         if (item.line) break;
         SpritePlan plan;
         if (!planSprite(*item.node, textures, view, plan)) continue;  // draws nothing either way
         if (!plan.upright) break;
         keys_.push_back(plan.copy);
+        keyEnds_.push_back(i + 1);  // the draw list resumes after this item
     }
     // Only the part that was the same last frame counts as standing still.
     std::size_t still = 0;
@@ -147,13 +150,9 @@ std::size_t SceneDrawer::drawStaticPrefix(SDL_Renderer* renderer, TextureCache& 
     }
     if (SDL_RenderCopy(renderer, cache_.get(), nullptr, nullptr) != 0) return 0;
     drawn_ += still;
-    // Skip the items whose copies the cache holds (and those that draw nothing among them).
-    std::size_t skipped = 0, index = 0;
-    for (; index < items_.size() && skipped < still; ++index) {
-        SpritePlan plan;
-        if (planSprite(*items_[index].node, textures, view, plan)) ++skipped;
-    }
-    return index;
+    // The items the cache stands for end with the last still copy (those
+    // among them that draw nothing are skipped with it).
+    return keyEnds_[still - 1];
 }
 
 bool SceneDrawer::planSprite(const Node& node, TextureCache& textures, const View& view, SpritePlan& plan) {

@@ -118,6 +118,7 @@ private:
 
     bool staticCache_ = false;
     std::vector<Copy> keys_, lastKeys_, cached_;
+    std::vector<std::size_t> keyEnds_;  // per key: the index of the item after it
     TexturePtr cache_;
     SDL_Renderer* cacheRenderer_ = nullptr;
     int cacheW_ = 0, cacheH_ = 0;
