@@ -19,11 +19,12 @@
 
 #include "engine/Color.hpp"
 #include "engine/Material.hpp"
+#include "engine/Sorting.hpp"
 #include "engine/Vector.hpp"
 
 namespace Engine {
 
-class LineRenderer {
+class LineRenderer : public Sorting {
 public:
     enum class Blend { Alpha, Additive };
 
@@ -51,21 +52,10 @@ public:
     const Material& material() const { return material_; }
     void setMaterial(Material material) { material_ = std::move(material); }
 
-    const std::string& sortingLayerName() const { return sortingLayerName_; }
-    void setSortingLayerName(std::string_view name) { sortingLayerName_ = name; }
-    int sortingOrder() const { return sortingOrder_; }
-    void setSortingOrder(int order) { sortingOrder_ = order; }
-
-    bool enabled() const { return enabled_; }
-    void setEnabled(bool on) { enabled_ = on; }
-
 private:
     std::vector<Vec2> points_;
     std::string texture_;
     Material material_;
-    std::string sortingLayerName_ = "Default";
-    int sortingOrder_ = 0;
-    bool enabled_ = true;
 };
 
 }  // namespace Engine

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "engine/Material.hpp"
+#include "engine/Sorting.hpp"
 #include "engine/Vector.hpp"
 
 namespace Engine {
 
-class SpriteRenderer {
+class SpriteRenderer : public Sorting {
 public:
     std::vector<Material>& materials() { return materials_; }
     const std::vector<Material>& materials() const { return materials_; }
@@ -23,21 +24,10 @@ public:
     Vec2 size() const { return size_; }
     void setSize(Vec2 s) { size_ = s; }
 
-    const std::string& sortingLayerName() const { return sortingLayerName_; }
-    void setSortingLayerName(std::string_view name) { sortingLayerName_ = name; }
-    int sortingOrder() const { return sortingOrder_; }
-    void setSortingOrder(int order) { sortingOrder_ = order; }
-
-    bool enabled() const { return enabled_; }
-    void setEnabled(bool on) { enabled_ = on; }
-
 private:
     std::vector<Material> materials_;
     std::string texture_;
     Vec2 size_{1, 1};
-    std::string sortingLayerName_ = "Default";
-    int sortingOrder_ = 0;
-    bool enabled_ = true;
 };
 
 }  // namespace Engine
