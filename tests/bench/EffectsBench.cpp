@@ -13,21 +13,14 @@
 #include "engine/Scene.hpp"
 #include "engine/Template.hpp"
 #include "tests/bench/AllocCounter.hpp"
+#include "tests/effects/DigitTemplates.hpp"
 
 namespace {
 
 void addTemplates(Engine::Scene& scene) {
     registerEffectsTypes(scene.behaviourTypes());
     auto& t = scene.templates();
-    ValueList digits;
-    for (int d = 0; d < 10; ++d) {
-        Engine::TemplateNode n;
-        n.name = "digit" + std::to_string(d);
-        n.sprite.emplace();
-        n.sprite->setTexture("ScoreNum");
-        t.add(n.name, n);
-        digits.emplace_back(n.name);
-    }
+    const ValueList digits = addDigitTemplates(t);
     Engine::TemplateNode place;
     place.behaviours.push_back({"Num", Hashtable{{"ScoreNum", makeList(digits)}}, {}});
     t.add("Place", place);

@@ -17,21 +17,14 @@
 #include "engine/Template.hpp"
 #include "engine/audio/AudioOutput.hpp"
 #include "engine/audio/HeadlessAudio.hpp"
+#include "tests/effects/DigitTemplates.hpp"
 
 class EffectsFixture : public ::testing::Test {
 protected:
     EffectsFixture() {
         registerEffectsTypes(scene.behaviourTypes());
         auto& t = scene.templates();
-        ValueList digits;
-        for (int d = 0; d < 10; ++d) {
-            Engine::TemplateNode n;
-            n.name = "digit" + std::to_string(d);
-            n.sprite.emplace();
-            n.sprite->setTexture("ScoreNum");
-            t.add(n.name, n);
-            digits.emplace_back(n.name);
-        }
+        const ValueList digits = addDigitTemplates(t);
         Engine::TemplateNode place;
         place.name = "Place";
         place.behaviours.push_back({"Num", Hashtable{{"ScoreNum", makeList(digits)}, {"PopNum", makeList(digits)}}, {}});
