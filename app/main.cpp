@@ -1,22 +1,27 @@
 // bubbles: the game.
 //
-// The menu, the pause and result windows and the other pages are not built
-// yet. Until they are, the game opens straight onto the playing field: the
-// player aims by dragging on the field and shoots on release; a cleared level
-// leads to the next with the score carried, a lost one starts the series
-// again. Settings and the best score live in the real settings store.
+// Opens the game window on the menu: play, help, high score and the sound
+// switch; the level series with its pause, result and level windows. The
+// settings, the best score and the picture cache live in the data folder;
+// the game server is the stored setting or --server. Without a reachable
+// server the game plays fully offline and shows no promotion.
 //
-// --headless runs the same game without a window, with the built-in player
-// aiming; --frames and --screenshot make a picture of it.
+// --headless runs the same game without a window, the built-in player
+// pressing "play" and aiming; --frames and --screenshot make a picture of
+// it.
 #include <cstdio>
 #include <memory>
 
 #include "app/AppOptions.hpp"
+#include "app/AutoPlayer.hpp"
+#include "app/GameScene.hpp"
 #include "art/ArtLibrary.hpp"
 #include "core/Log.hpp"
 #include "core/Object.hpp"
 #include "data/GameData.hpp"
 #include "data/publicMethods.hpp"
+#include "engine/Node.hpp"
+#include "engine/Scene.hpp"
 #include "engine/audio/HeadlessAudio.hpp"
 #include "engine/backend/headless/HeadlessBackend.hpp"
 #include "engine/backend/sdl/ArtTextures.hpp"
@@ -24,21 +29,18 @@
 #include "engine/backend/sdl/SdlAudio.hpp"
 #include "engine/backend/sdl/SdlBackend.hpp"
 #include "engine/services/Files.hpp"
+#include "engine/services/Http.hpp"
 #include "engine/services/SqlitePrefs.hpp"
 #include "engine/services/SystemDevice.hpp"
-#include "game/Timeout.hpp"
-#include "tools/GamePlayScene.hpp"
-#include "tools/SimBot.hpp"
+#include "platform/AndroidInterface.hpp"
+#include "platform/DesktopHost.hpp"
+#include "platform/HostActivity.hpp"
+#include "platform/PlatformServices.hpp"
+#include "shell/Stage.hpp"
 
 using Tavolin::Core::Utils::Log;
 
 namespace {
-
-// Seconds between the end of a level and the start of the next.
-constexpr double kBetweenLevels = 2.0;
-// Frames the built-in player waits with a loaded launcher before it shoots,
-// so each shot's bursts and drops play out first.
-constexpr int kBotSettleFrames = 40;
 
 int run(int argc, char** argv) {
     AppOptions options;
@@ -56,15 +58,9 @@ int run(int argc, char** argv) {
     Engine::SystemDevice device(prefs);
     publicMethods::attach(&prefs, &device);
     GameData& store = GameData::getInstance();
-    store.InitAry();
-    store.Phone_UUID = device.deviceId();
-    store.InitGameData();
-    if (options.server) store.ServerHost = *options.server;
+    Engine::Http http;
 
     Art::ArtLibrary art;
-    const std::string sceneJson = GamePlayScene::readSceneFile(GamePlayScene::defaultScenePath());
-    if (sceneJson.empty()) return 1;
-
     std::unique_ptr<Engine::Backend> backend;
     std::unique_ptr<Engine::Audio::AudioOutput> audio;
     if (options.headless) {
@@ -80,8 +76,8 @@ int run(int argc, char** argv) {
         if (!window) {
             std::fprintf(stderr,
                          "bubbles: no game window could be opened (the line above says why).\n"
-                         "To run without a window: bubbles --headless --frames 600 --screenshot shot.png\n"
-                         "(the built-in player plays; the picture shows the last frame).\n");
+                         "To run without a window: bubbles --headless --frames 900 --screenshot shot.png\n"
+                         "(the built-in player presses play and aims; the picture shows the last frame).\n");
             return 1;
         }
         backend = std::move(window);
@@ -89,60 +85,64 @@ int run(int argc, char** argv) {
     }
     Engine::Sdl::addArtSounds(art, audio->clips());
 
-    GamePlayScene game(sceneJson, device.random().nextInt(1 << 30), std::move(backend), *audio);
-    if (!game.ok()) return 1;
-    GamePlayPage& page = *game.page();
-    int level = 1;
-    page.startLevel(level, 0);
-    std::printf("Bubbles 0.1.0: settings in %s (start %d, best score %d).\n", files.prefsPath().c_str(),
-                store.logTime, store.getHighScore(store.scoreMode_Index));
-    if (!options.headless) {
-        std::puts("Drag on the field to aim, release to shoot. Menus and windows are not built yet:\n"
-                  "a cleared level leads to the next, a lost one starts the series again.");
-    }
+    GameScene game(std::move(backend), *audio, [&art](std::string_view font) { return art.texture(font).glyphWidths; });
+    Engine::Scene& scene = game.scene();
 
-    const SimBot bot;
-    int readyFrames = 0;
-    double levelOverAt = -1;
+    PlatformServices& services = PlatformServices::current();
+    services.http = &http;
+    services.cacheDir = files.cacheDir();
+    services.clock = [&scene] { return scene.realTime(); };
+    // The desktop stand-in for the host activity answers through named
+    // messages to the bridge's object, as the phone's host does.
+    DesktopHost host(
+        prefs, [&store] { return store.ServerHost; }, [&scene] { return scene.realTime(); },
+        [&scene](const std::string& message, const std::string& argument) {
+            if (Engine::Node* bridge = scene.find(AndroidInterface::OBJECT_NAME)) {
+                scene.sendMessage(*bridge, message, Value(argument));
+            }
+        });
+    struct HostScope {
+        explicit HostScope(HostActivity* h) { HostActivity::setCurrent(h); }
+        ~HostScope() { HostActivity::setCurrent(nullptr); }
+        HostScope(const HostScope&) = delete;
+        HostScope& operator=(const HostScope&) = delete;
+    } hostScope(&host);
+
+    if (!game.start()) return 1;
+    // The start-up's online work waits 0.3 s: a server named on the command
+    // line is in place before it.
+    if (options.server) store.ServerHost = *options.server;
+    std::printf("Bubbles 0.1.0: settings in %s (best score %d).\n", files.prefsPath().c_str(),
+                store.getHighScore(store.scoreMode_Index));
+
+    AutoPlayer player(game);
+    Engine::Backend& shown = game.runtime().backend();
     long long frames = 0;
-    while (!game.runtime().backend().quitRequested()) {
+    while (!shown.quitRequested()) {
         if (options.frames && frames >= *options.frames) break;
-        const GameLogic* logic = page.logic();
-        const double now = game.scene().time();
-        if (logic && logic->gameStatus() != GameLogic::GAME_STATUS_STARTED) {
-            if (levelOverAt < 0) {
-                levelOverAt = now;
-                const bool won = logic->gameStatus() == GameLogic::GAME_STATUS_WON;
-                store.saveHighSore(store.scoreMode_Index, page.score(), false);
-                std::printf("Level %d %s with %d points.\n", level, won ? "cleared" : "lost", page.score());
-            } else if (now - levelOverAt >= kBetweenLevels) {
-                const bool won = logic->gameStatus() == GameLogic::GAME_STATUS_WON;
-                const int score = won ? page.score() : 0;
-                level = won ? level + 1 : 1;
-                page.endLevel();
-                page.startLevel(level, score);
-                levelOverAt = -1;
-            }
-        } else if (options.headless && logic && game.readyToShoot()) {
-            const Timeout* t = page.timeoutObject();
-            if ((!t || t->doNum() == 0) && ++readyFrames >= kBotSettleFrames) {
-                readyFrames = 0;
-                game.aimAndShoot(bot.chooseAngle(*logic));
-                frames += 3;
-                continue;
-            }
-        }
+        http.poll();
+        host.poll();
+        if (options.headless) player.act();
         game.step();
+        if (shown.takeFocusLoss()) {
+            if (Stage* s = game.stage()) s->OnApplicationFocus(false);
+        }
         ++frames;
     }
+    if (Stage* s = game.stage()) s->OnApplicationQuit();
 
     if (options.screenshot) {
         // The same pictures the window draws, at its one pixel per design unit.
         Engine::Sdl::OffscreenRenderer renderer(Engine::Sdl::artTextureSource(art, 1.0f));
-        if (!renderer.saveScreenshot(game.scene(), *options.screenshot)) return 1;
+        // Pictures the game made at run time (a downloaded icon) as well.
+        if (auto* headless = dynamic_cast<Engine::HeadlessBackend*>(&shown)) {
+            for (const auto& [name, picture] : headless->textures()) renderer.addTexture(name, picture);
+        }
+        if (!renderer.saveScreenshot(scene, *options.screenshot)) return 1;
         std::printf("Screenshot of frame %lld written to %s\n", frames, options.screenshot->c_str());
     }
-    store.saveHighSore(store.scoreMode_Index, page.score(), false);
+    // A last upload gets a moment to leave; the game never waits longer.
+    for (int i = 0; i < 20 && http.pending() > 0; ++i) http.poll(25);
     return 0;
 }
 
@@ -150,6 +150,7 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     int rc = run(argc, argv);
+    PlatformServices::current() = PlatformServices{};
     GameData::resetInstance();
 #ifndef NDEBUG
     // Everything the run made is gone by now: what is still registered leaked.

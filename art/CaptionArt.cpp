@@ -16,7 +16,7 @@ struct CaptionEntry {
     std::string_view words;
 };
 
-constexpr std::array<CaptionEntry, 8> kCaptions{{
+constexpr std::array<CaptionEntry, 11> kCaptions{{
     {"caption_paused", "PAUSED"},
     {"caption_cleared", "LEVEL CLEARED!"},
     {"caption_failed", "LEVEL FAILED"},
@@ -25,6 +25,10 @@ constexpr std::array<CaptionEntry, 8> kCaptions{{
     {"caption_best", "BEST"},
     {"caption_newrecord", "NEW RECORD!"},
     {"caption_howto", "HOW TO PLAY"},
+    // The recommendation pop-up: its heading and its two buttons.
+    {"caption_recommend", "YOU MAY LIKE"},
+    {"caption_view", "VIEW"},
+    {"caption_close", "CLOSE"},
 }};
 
 constexpr float kCaptionHeight = 44;

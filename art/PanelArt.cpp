@@ -175,7 +175,8 @@ const PanelLook kViolet{rgb(0x6a4ee0), rgb(0x3b2399), Palette::kGold, Palette::k
 
 std::vector<std::string> PanelArt::names() {
     return {"background", "field_frame", "bottom_frame", "bottom_bar", "panel_window", "panel_tip", "panel_help",
-            "frame_score", "frame_level", "tip_left", "tip_center", "tip_right", "bottom_icon"};
+            "frame_score", "frame_level", "tip_left", "tip_center", "tip_right", "bottom_icon",
+            "panel_popup", "frame_banner"};
 }
 
 Texture PanelArt::panel(std::string_view name) {
@@ -195,6 +196,10 @@ Texture PanelArt::panel(std::string_view name) {
     if (name == "tip_center") return tipPiece("tip_center", 1);
     if (name == "tip_right") return tipPiece("tip_right", 2);
     if (name == "bottom_icon") return bottomIcon();
+    // The recommendation pop-up: 240 x 226 with a heading band.
+    if (name == "panel_popup") return roundedPanel("panel_popup", 240, 226, 16, 24, kWindow, 1.5f);
+    // The cross-promotion banner's caption window (120 x 25 inside).
+    if (name == "frame_banner") return numberFrame("frame_banner", 126, 29);
     return {};
 }
 

@@ -24,7 +24,10 @@ void ScreenAdaptation::Adaptation() {
     if (Log::debugSwitch()) Log::message(std::string("=======ShowMainAd====") + (ShowMainAd ? "True" : "False"));
 
     if (d <= b) {
+        // The whole design space shows: no margins, whatever an earlier fit
+        // of this process left behind.
         camera->setAspect(b);
+        clip_engine_height = clip_flash_height = 0;
         return;
     }
     const float clipH = d > maxRatio ? width / maxRatio : width * screen.y / screen.x;

@@ -29,6 +29,11 @@ public:
     static inline float clip_engine_width = 0;
     static inline float clip_flash_width = 0;
     static inline bool ShowMainAd = false;
+    // The page on show (set by a page's first show, cleared by its
+    // disposal) and the switch of a line-drawing hook over it that nothing
+    // turns on; kept for the pages that set them.
+    static inline Handle<DisplayObject> curPage;
+    static inline bool canDraw = false;
 
     explicit ScreenAdaptation(Engine::Node& node) : AdapteInterface(node) {}
 

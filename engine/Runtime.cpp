@@ -11,6 +11,7 @@ Runtime::Runtime(std::unique_ptr<Backend> backend) : backend_(std::move(backend)
         backend_ = std::make_unique<HeadlessBackend>();
     }
     backend_->attach(*scene_);
+    scene_->setBackend(backend_.get());
 }
 
 // The scene goes first: its end-of-life hooks may still ask the backend.

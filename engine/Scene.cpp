@@ -8,6 +8,8 @@
 #include "engine/BoxCollider2D.hpp"
 #include "engine/Camera.hpp"
 #include "engine/SpriteRenderer.hpp"
+#include "engine/backend/Backend.hpp"
+#include "engine/services/Image.hpp"
 
 namespace Engine {
 
@@ -119,6 +121,19 @@ Vec2 Scene::screenToWorld(Vec2 screen) const {
     // Without a camera, the default view: 4 units above and below the origin.
     const float aspect = screenSize_.x / screenSize_.y;
     return {(screen.x / screenSize_.x * 2 - 1) * 4 * aspect, (1 - screen.y / screenSize_.y * 2) * 4};
+}
+
+bool Scene::addTexture(std::string_view name, const Image& picture) {
+    if (picture.empty() || name.empty()) {
+        Log::warning("Scene: an empty picture or name for the texture \"" + std::string(name) + "\" is ignored");
+        return false;
+    }
+    if (!backend_) {
+        Log::warning("Scene: no backend shows the scene; the picture \"" + std::string(name) + "\" is not drawn");
+        return false;
+    }
+    backend_->addTexture(name, picture);
+    return true;
 }
 
 int Scene::sortingLayerRank(std::string_view name) const {

@@ -38,8 +38,10 @@
 
 namespace Engine {
 
+class Backend;
 class BoxCollider2D;
 class Camera;
+class Image;
 
 class Scene {
 public:
@@ -115,6 +117,14 @@ public:
     // A deep copy of a template; null (and a log line) for an unknown name.
     Node* instantiate(std::string_view templateName, Node* parent = nullptr);
 
+    // The backend that shows this scene (set by the Runtime), or null.
+    Backend* backend() const { return backend_; }
+    void setBackend(Backend* backend) { backend_ = backend; }
+    // A picture made at run time, drawable from now on under that texture
+    // name (see Backend::addTexture). False, with a log line, when the
+    // picture is empty or no backend shows the scene.
+    bool addTexture(std::string_view name, const Image& picture);
+
     // The engine's own uniform random numbers (fixed seed: runs repeat).
     Tavolin::Core::Utils::Pcg32& random() { return random_; }
 
@@ -155,6 +165,7 @@ private:
     BehaviourTypes behaviourTypes_;
     TemplateLibrary templates_;
     Tavolin::Core::Utils::Pcg32 random_{1};
+    Backend* backend_ = nullptr;
 };
 
 }  // namespace Engine

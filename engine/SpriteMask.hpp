@@ -2,6 +2,8 @@
 // A stencil mask: renderers of the sorting range [frontOrder, backOrder)
 // that ask for masking are drawn only where the mask's texture covers, a
 // quad of `size` engine units centred on the mask's node.
+// The SDL drawer applies every mask as its rectangle: whatever is drawn
+// below the mask's node is clipped to the quad's bounds (see SceneDrawer).
 #include <string>
 #include <string_view>
 

@@ -20,10 +20,20 @@
 //   the scene.
 // - quitRequested() turns true when the user or the system asks the game to
 //   stop; the caller then stops calling beginFrame().
+// - addTexture(name, picture) makes a picture made at run time (a
+//   downloaded icon) drawable under that texture name, replacing whatever
+//   the name showed before; the backend keeps its own copy. The headless
+//   backend only records it.
+// - takeFocusLoss() is true once after the game lost the input focus (or
+//   went to the background) since the last call; never on the headless
+//   backend.
 // - Everything happens on the main thread; a backend starts no thread that
 //   calls into the scene.
+#include <string_view>
+
 namespace Engine {
 
+class Image;
 class Scene;
 
 class Backend {
@@ -34,6 +44,8 @@ public:
     virtual double beginFrame() = 0;
     virtual void endFrame(const Scene& scene) = 0;
     virtual bool quitRequested() const = 0;
+    virtual bool takeFocusLoss() { return false; }
+    virtual void addTexture(std::string_view name, const Image& picture) = 0;
 };
 
 }  // namespace Engine

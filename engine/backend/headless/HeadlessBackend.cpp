@@ -23,6 +23,15 @@ double HeadlessBackend::beginFrame() {
     return frameSeconds_;
 }
 
+void HeadlessBackend::addTexture(std::string_view name, const Image& picture) {
+    textures_.insert_or_assign(std::string(name), picture);
+}
+
+const Image* HeadlessBackend::texture(std::string_view name) const {
+    const auto it = textures_.find(name);
+    return it == textures_.end() ? nullptr : &it->second;
+}
+
 void HeadlessBackend::setFrameLength(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0) {
         Log::warning("HeadlessBackend: frame length " + std::to_string(seconds) + " refused");

@@ -2,11 +2,15 @@
 // The backend without a window, for tests, tools and the simulator: a
 // manual clock (each frame lasts what the caller chose), synthetic pointer
 // events at screen points, and a screen size set by hand (480 x 800 until
-// set). Frames are shown nowhere.
+// set). Frames are shown nowhere; pictures given to addTexture are kept by
+// name, for screenshots and tests.
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/PointerEvent.hpp"
 #include "engine/backend/Backend.hpp"
+#include "engine/services/Image.hpp"
 
 namespace Engine {
 
@@ -18,6 +22,11 @@ public:
     double beginFrame() override;
     void endFrame(const Scene& /*scene*/) override {}
     bool quitRequested() const override { return quit_; }
+    void addTexture(std::string_view name, const Image& picture) override;
+
+    // The picture last given under that name, or null.
+    const Image* texture(std::string_view name) const;
+    const std::map<std::string, Image, std::less<>>& textures() const { return textures_; }
 
     // The length of every following frame until changed; refused (with a
     // log line) unless finite and >= 0.
@@ -41,6 +50,7 @@ private:
     float width_ = 480;
     float height_ = 800;
     std::vector<PointerEvent> pending_;
+    std::map<std::string, Image, std::less<>> textures_;
     bool quit_ = false;
 };
 

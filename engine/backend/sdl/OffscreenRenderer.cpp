@@ -53,6 +53,8 @@ struct OffscreenRenderer::Impl {
 OffscreenRenderer::OffscreenRenderer(TextureSource textures) : impl_(std::make_unique<Impl>(std::move(textures))) {}
 OffscreenRenderer::~OffscreenRenderer() = default;
 
+void OffscreenRenderer::addTexture(std::string_view name, const Image& picture) { impl_->textures.put(name, picture); }
+
 std::size_t OffscreenRenderer::textureUploads() const { return impl_->textures.uploads(); }
 std::size_t OffscreenRenderer::lastDrawn() const { return impl_->drawer.drawn(); }
 

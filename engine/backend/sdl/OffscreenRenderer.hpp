@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "engine/backend/sdl/TextureSource.hpp"
 #include "engine/services/Image.hpp"
@@ -38,6 +39,11 @@ public:
     // render() written as a PNG file; false, with a log line, on failure.
     bool saveScreenshot(const Scene& scene, const std::filesystem::path& file, std::uint32_t width = 0,
                         std::uint32_t height = 0);
+
+    // A picture made at run time, drawn under that texture name (what
+    // Backend::addTexture gives the window; the headless backend's record
+    // of them can be handed over here).
+    void addTexture(std::string_view name, const Image& picture);
 
     // Textures uploaded so far (for tests and benchmarks).
     std::size_t textureUploads() const;

@@ -9,6 +9,7 @@
 #include "engine/LineRenderer.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
+#include "engine/SpriteMask.hpp"
 #include "engine/SpriteRenderer.hpp"
 
 namespace Engine::Sdl {
@@ -42,6 +43,14 @@ Vec2 normalOf(Vec2 a, Vec2 b) {
     return len > 0 ? Vec2{-dy / len, dx / len} : Vec2{0, 0};
 }
 
+// The mask node's own sprite is the window's picture, not clipped by it.
+const Node* maskOf(const Node& n) {
+    for (const Node* a = n.parent(); a; a = a->parent()) {
+        if (const SpriteMask* m = a->mask(); m && m->enabled()) return a;
+    }
+    return nullptr;
+}
+
 // A join sharper than this many half widths is cut to it, so a line that
 // doubles back does not shoot a spike across the screen.
 constexpr float kMiterLimit = 4;
@@ -73,13 +82,14 @@ void SceneDrawer::draw(const Scene& scene, SDL_Renderer* renderer, TextureCache&
         const bool drawLine = line && line->enabled() && line->points().size() >= 2;
         if ((!drawSprite && !drawLine) || !n.activeInHierarchy()) return;
         const float depth = -n.worldPosition().z;
+        const Node* mask = maskOf(n);
         if (drawSprite) {
             items_.push_back({scene.sortingLayerRank(sprite->sortingLayerName()), sprite->sortingOrder(), depth,
-                              n.serial(), &n, false});
+                              n.serial(), &n, mask, false});
         }
         if (drawLine) {
             items_.push_back({scene.sortingLayerRank(line->sortingLayerName()), line->sortingOrder(), depth,
-                              n.serial(), &n, true});
+                              n.serial(), &n, mask, true});
         }
     });
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
@@ -88,14 +98,52 @@ void SceneDrawer::draw(const Scene& scene, SDL_Renderer* renderer, TextureCache&
     });
     std::size_t first = 0;
     if (staticCache_) first = drawStaticPrefix(renderer, textures, view);
+    clipMask_ = nullptr;
+    clipEmpty_ = false;
     for (std::size_t i = first; i < items_.size(); ++i) {
         const Item& item = items_[i];
+        if (!applyClip(renderer, item.mask, view)) continue;
         if (item.line) {
             drawLine(*item.node, renderer, textures, view);
         } else {
             drawSprite(*item.node, renderer, textures, view);
         }
     }
+    applyClip(renderer, nullptr, view);
+}
+
+bool SceneDrawer::applyClip(SDL_Renderer* renderer, const Node* mask, const View& view) {
+    if (mask == clipMask_) return !clipEmpty_;
+    clipMask_ = mask;
+    clipEmpty_ = false;
+    if (!mask) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        return true;
+    }
+    const Affine2D world = mask->worldMatrix();
+    const Vec2 size = mask->mask()->size();
+    const float hw = size.x * 0.5f, hh = size.y * 0.5f;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    const Vec2 corners[4] = {{-hw, hh}, {hw, hh}, {hw, -hh}, {-hw, -hh}};
+    for (int k = 0; k < 4; ++k) {
+        const SDL_FPoint p = view.toScreen(world.apply(corners[k]));
+        x0 = k == 0 ? p.x : std::min(x0, p.x);
+        y0 = k == 0 ? p.y : std::min(y0, p.y);
+        x1 = k == 0 ? p.x : std::max(x1, p.x);
+        y1 = k == 0 ? p.y : std::max(y1, p.y);
+    }
+    // Whole pixels inside the rectangle's edges (rounded to the nearest), so
+    // two masks that meet do not both draw the shared column.
+    const SDL_Rect clip{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
+                        static_cast<int>(std::lround(x1) - std::lround(x0)),
+                        static_cast<int>(std::lround(y1) - std::lround(y0))};
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || clip.w <= 0 ||
+        clip.h <= 0) {
+        clipEmpty_ = true;
+        return false;
+    }
+    SDL_RenderSetClipRect(renderer, &clip);
+    return true;
 }
 
 std::size_t SceneDrawer::drawStaticPrefix(SDL_Renderer* renderer, TextureCache& textures, const View& view) {
@@ -104,7 +152,7 @@ std::size_t SceneDrawer::drawStaticPrefix(SDL_Renderer* renderer, TextureCache& 
     keyEnds_.clear();
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
-        if (item.line) break;
+        if (item.line || item.mask) break;
         SpritePlan plan;
         if (!planSprite(*item.node, textures, view, plan)) continue;  // draws nothing either way
         if (!plan.upright) break;

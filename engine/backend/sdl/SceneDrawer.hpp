@@ -17,6 +17,14 @@
 // SDL_RenderGeometry, so any transform draws correctly on every renderer,
 // the software one included.
 //
+// Masks: a sprite or line below a node that carries an enabled SpriteMask
+// (a descendant; the mask node's own sprite is the window's frame and is not
+// clipped) is clipped to the screen rectangle that bounds the nearest such
+// mask's quad (its size, centred on its node, through the node's world
+// transform). The mask's texture and sorting range are not read: every mask
+// clips as its rectangle, which is what the game's masks are (the banner's
+// caption window).
+//
 // The scratch lists are kept between frames: drawing a steady scene does
 // not allocate.
 #include <cstdint>
@@ -63,6 +71,7 @@ private:
         float depth;
         std::uint64_t serial;
         const Node* node;
+        const Node* mask;  // the nearest ancestor with an enabled mask, or null
         bool line;
     };
     struct View {
@@ -107,6 +116,9 @@ private:
     void drawSprite(const Node& node, SDL_Renderer* renderer, TextureCache& textures, const View& view);
     void drawLine(const Node& node, SDL_Renderer* renderer, TextureCache& textures, const View& view);
     void warnOnce(const std::string& key, const std::string& text);
+    // The clip for the items of mask (null: none); false when the mask's
+    // rectangle covers no pixel, so its items draw nothing.
+    bool applyClip(SDL_Renderer* renderer, const Node* mask, const View& view);
 
     std::vector<Item> items_;
     std::vector<SDL_Vertex> vertices_;
@@ -115,6 +127,8 @@ private:
     std::vector<float> along_;
     std::unordered_set<std::string> warned_;
     std::size_t drawn_ = 0;
+    const Node* clipMask_ = nullptr;  // the mask whose clip is set now
+    bool clipEmpty_ = false;
 
     bool staticCache_ = false;
     std::vector<Copy> keys_, lastKeys_, cached_;

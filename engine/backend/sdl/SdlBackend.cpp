@@ -58,6 +58,7 @@ struct SdlBackend::Impl {
     }
     bool open();
     void pumpEvents(bool& quit);
+    bool focusLost = false;
     void capture();
     void pace();
 };
@@ -135,9 +136,15 @@ void SdlBackend::Impl::pumpEvents(bool& quit) {
                 drawer.invalidate();
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.lost(pending);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    input.lost(pending);
+                    focusLost = true;
+                }
                 break;
-            case SDL_APP_WILLENTERBACKGROUND: input.lost(pending); break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                input.lost(pending);
+                focusLost = true;
+                break;
             default: input.handle(e, size, pending); break;
         }
     }
@@ -198,6 +205,14 @@ SdlBackend::~SdlBackend() = default;
 void SdlBackend::attach(Scene& scene) {
     impl_->scene = &scene;
     scene.setScreenSize(impl_->logical());
+}
+
+void SdlBackend::addTexture(std::string_view name, const Image& picture) { impl_->textures.put(name, picture); }
+
+bool SdlBackend::takeFocusLoss() {
+    const bool lost = impl_->focusLost;
+    impl_->focusLost = false;
+    return lost;
 }
 
 double SdlBackend::beginFrame() {

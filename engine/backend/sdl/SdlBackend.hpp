@@ -53,6 +53,8 @@ public:
     double beginFrame() override;
     void endFrame(const Scene& scene) override;
     bool quitRequested() const override { return quit_; }
+    bool takeFocusLoss() override;
+    void addTexture(std::string_view name, const Image& picture) override;
     void requestQuit() { quit_ = true; }
 
     // SDL's name of the renderer in use ("software", "opengl", ...).

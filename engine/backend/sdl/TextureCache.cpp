@@ -26,6 +26,11 @@ void TextureCache::invalidate() {
     std::erase_if(entries_, [](const auto& kv) { return kv.second.texture != nullptr; });
 }
 
+void TextureCache::put(std::string_view name, const Image& picture) {
+    runtime_.insert_or_assign(std::string(name), picture);
+    if (auto it = entries_.find(name); it != entries_.end()) entries_.erase(it);
+}
+
 std::size_t TextureCache::loaded() const {
     std::size_t n = 0;
     for (const auto& [name, e] : entries_) n += e.texture ? 1 : 0;
@@ -34,7 +39,13 @@ std::size_t TextureCache::loaded() const {
 
 TextureCache::Entry TextureCache::load(std::string_view name) {
     const std::string label(name);
-    std::optional<TexturePixels> px = source_ ? source_(name) : std::nullopt;
+    std::optional<TexturePixels> px;
+    if (auto it = runtime_.find(name); it != runtime_.end()) {
+        px = TexturePixels{static_cast<int>(it->second.width()), static_cast<int>(it->second.height()),
+                           it->second.pixels()};
+    } else if (source_) {
+        px = source_(name);
+    }
     if (!px) {
         Log::warning("SDL backend: no texture named \"" + label + "\"; it draws as nothing");
         return {};

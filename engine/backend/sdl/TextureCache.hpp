@@ -7,6 +7,9 @@
 // a remembered empty entry: it draws as nothing and is logged once, not
 // every frame. After a render-target or device reset the uploaded textures
 // are invalid; invalidate() drops them and the next draw uploads them again.
+//
+// Pictures made at run time (put) are kept here, copied, and served under
+// their name before the source is asked, so they survive invalidate() too.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,6 +17,7 @@
 
 #include "engine/backend/sdl/SdlHandles.hpp"
 #include "engine/backend/sdl/TextureSource.hpp"
+#include "engine/services/Image.hpp"
 
 namespace Engine::Sdl {
 
@@ -35,6 +39,9 @@ public:
     // Drops every uploaded texture (they are made again on next use); names
     // known to be missing stay missing without a new log line.
     void invalidate();
+    // Serves picture under name from now on, in place of what the name
+    // showed before (an uploaded texture of that name is dropped).
+    void put(std::string_view name, const Image& picture);
 
     // Textures uploaded so far, again after invalidate() included.
     std::size_t uploads() const { return uploads_; }
@@ -50,6 +57,7 @@ private:
     TextureSource source_;
     SDL_Renderer* renderer_ = nullptr;
     std::unordered_map<std::string, Entry, Hash, std::equal_to<>> entries_;
+    std::unordered_map<std::string, Image, Hash, std::equal_to<>> runtime_;
     std::size_t uploads_ = 0;
 };
 

@@ -1,0 +1,127 @@
+#include "app/GameScene.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include "core/Log.hpp"
+#include "display/DisplayTypes.hpp"
+#include "display/ScreenAdaptation.hpp"
+#include "display/WidgetTypes.hpp"
+#include "effects/EffectsTypes.hpp"
+#include "engine/Camera.hpp"
+#include "engine/Node.hpp"
+#include "engine/Scene.hpp"
+#include "engine/SceneDescription.hpp"
+#include "engine/Template.hpp"
+#include "game/GameTypes.hpp"
+#include "game/MainPage.hpp"
+#include "game/Timeout.hpp"
+#include "platform/FlowAds.hpp"
+#include "shell/ShellTypes.hpp"
+#include "shell/Stage.hpp"
+
+using Tavolin::Core::Display::ScreenAdaptation;
+using Tavolin::Core::Utils::Log;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A bitmap-text template learns the advance of every character of the
+// two fonts, as the art drew them.
+void setFontWidths(Engine::Scene& scene, const GameScene::GlyphWidths& widths, std::string_view templateName) {
+    const Engine::TemplateNode* font = scene.templates().find(templateName);
+    if (!font || !widths) return;
+    Engine::TemplateNode copy = *font;
+    for (Engine::TemplateBehaviour& b : copy.behaviours) {
+        if (b.type != "ImageText" && b.type != "MoveImageTxt") continue;
+        for (const auto& [field, name] : {std::pair{"widthList", "font1"}, std::pair{"width2List", "font2"}}) {
+            auto list = std::make_shared<ValueList>();
+            for (float w : widths(name)) list->emplace_back(w);
+            if (!list->empty()) b.fields.Set(field, Value(std::move(list)));
+        }
+    }
+    scene.templates().add(std::string(templateName), std::move(copy));
+}
+
+}  // namespace
+
+const std::vector<std::string>& GameScene::sceneFiles() {
+    static const std::vector<std::string> kFiles{"game.json", "mainpage.json", "windows.json",
+                                                 "pages.json", "promo.json",   "stage.json"};
+    return kFiles;
+}
+
+std::string GameScene::sceneDirectory() { return std::string(BUBBLES_ART_DIR) + "/scenes"; }
+
+GameScene::GameScene(std::unique_ptr<Engine::Backend> backend, Engine::Audio::AudioOutput& audio, GlyphWidths widths)
+    : audioScope_(audio), runtime_(std::move(backend)), widths_(std::move(widths)) {}
+
+GameScene::~GameScene() {
+    // The tree goes first, while the stage's services are still whole.
+    if (Stage* s = stage_.get()) s->Dispose();
+    runtime_.frame();
+}
+
+bool GameScene::start() {
+    Engine::Scene& s = scene();
+    Tavolin::Core::Display::registerDisplayTypes(s.behaviourTypes());
+    Tavolin::Core::Display::registerWidgetTypes(s.behaviourTypes());
+    registerEffectsTypes(s.behaviourTypes());
+    registerGameTypes(s.behaviourTypes());
+    registerShellTypes(s.behaviourTypes());
+    s.behaviourTypes().add<MainPage>("MainPage");
+
+    for (const std::string& file : sceneFiles()) {
+        const std::string path = sceneDirectory() + "/" + file;
+        const std::string text = readFile(path);
+        if (text.empty()) {
+            Log::error("game scene: cannot read " + path);
+            return false;
+        }
+        if (!Engine::loadSceneDescription(s, text)) {
+            Log::error("game scene: " + path + " is not a valid scene description");
+            return false;
+        }
+    }
+    // The texts of the pages and windows, and the banner's scrolling caption.
+    for (std::string_view text : {"Font", "FlowFont"}) setFontWidths(s, widths_, text);
+
+    Engine::Camera* camera = s.mainCamera();
+    if (!camera) {
+        Log::error("game scene: no camera");
+        return false;
+    }
+    if (!camera->node().behaviour<ScreenAdaptation>()) camera->node().addBehaviour<ScreenAdaptation>();
+
+    // The banner is an object of the scene; the stage adopts it after
+    // start-up.
+    Engine::Node* bannerNode = s.instantiate(Stage::FLOW_ADS_NAME);
+    if (bannerNode) {
+        bannerNode->setName(Stage::FLOW_ADS_NAME);
+        banner_ = bannerNode->behaviour<FlowAds>();
+    }
+
+    Engine::Node* stageNode = s.instantiate("GameStage");
+    Stage* stage = stageNode ? stageNode->behaviour<Stage>() : nullptr;
+    if (!stage) {
+        Log::error("game scene: no \"GameStage\" template with a stage");
+        return false;
+    }
+    stage_ = stage;
+    stage->Init();
+    if (FlowAds* b = banner_.get()) b->Start();
+    return true;
+}
+
+FlowAds* GameScene::banner() const { return banner_.get(); }
+
+void GameScene::step(int frames) {
+    for (int i = 0; i < frames; ++i) runtime_.frame();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The whole game as one scene: every behaviour type registered, the scene
+// files of art/scenes loaded, the camera fitted, the stage made and
+// started (the menu shows at once), the banner object in place. The app
+// runs it in the window; the end-to-end tests run it on the headless
+// backend.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Object.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/audio/AudioOutput.hpp"
+
+class Stage;
+class FlowAds;
+
+class GameScene {
+public:
+    // The advance widths of a bitmap font's characters ("font1", "font2"),
+    // in design units; empty: the text layout's fixed widths.
+    using GlyphWidths = std::function<std::vector<float>(std::string_view font)>;
+
+    // The scene files, in load order (the stage's last: it sets the layers).
+    static const std::vector<std::string>& sceneFiles();
+    static std::string sceneDirectory();
+
+    GameScene(std::unique_ptr<Engine::Backend> backend, Engine::Audio::AudioOutput& audio, GlyphWidths widths = {});
+    ~GameScene();
+    GameScene(const GameScene&) = delete;
+    GameScene& operator=(const GameScene&) = delete;
+
+    // Loads and starts; false (with log lines) when a scene file is missing
+    // or invalid or the stage template is not there.
+    bool start();
+
+    Engine::Runtime& runtime() { return runtime_; }
+    Engine::Scene& scene() { return runtime_.scene(); }
+    Stage* stage() const { return stage_.get(); }
+    FlowAds* banner() const;
+
+    void step(int frames = 1);
+
+private:
+    Engine::Audio::ScopedAudioOutput audioScope_;
+    Engine::Runtime runtime_;
+    GlyphWidths widths_;
+    Handle<Stage> stage_;
+    Handle<FlowAds> banner_;
+};

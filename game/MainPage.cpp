@@ -1,0 +1,565 @@
+#include "game/MainPage.hpp"
+
+#include <string_view>
+
+#include "core/EData.hpp"
+#include "core/EventHandler.hpp"
+#include "core/Log.hpp"
+#include "data/GameConfig.hpp"
+#include "data/GameData.hpp"
+#include "display/DisplayObjectContainer.hpp"
+#include "display/ImageText.hpp"
+#include "display/SimpleButton.hpp"
+#include "display/Sprite.hpp"
+#include "effects/GameScoreScript.hpp"
+#include "effects/PopScore_style.hpp"
+#include "effects/SoundManage.hpp"
+#include "engine/MessageTable.hpp"
+#include "engine/Node.hpp"
+#include "engine/Scene.hpp"
+#include "game/Bubble.hpp"
+#include "game/GameLogic.hpp"
+#include "game/GameMessage.hpp"
+#include "game/GameView.hpp"
+#include "game/LevelConstants.hpp"
+#include "game/Timeout.hpp"
+#include "game/upcomingBubble.hpp"
+#include "shell/LevelClear.hpp"
+#include "shell/LevelTip.hpp"
+#include "shell/PageParts.hpp"
+#include "shell/PausedWin.hpp"
+#include "shell/Stage.hpp"
+#include "shell/levelfail.hpp"
+#include "tween/uTween.hpp"
+
+using Tavolin::Core::Display::DisplayObject;
+using Tavolin::Core::Display::DisplayObjectContainer;
+using Tavolin::Core::Display::SimpleButton;
+using Tavolin::Core::Display::Sprite;
+using Tavolin::Core::Display::uTween;
+using Tavolin::Core::Events::Event;
+using Tavolin::Core::Events::handler;
+using Tavolin::Core::Events::MouseEvent;
+using Tavolin::Core::Fonts::ImageText;
+using Tavolin::Core::Utils::Log;
+
+namespace {
+
+constexpr std::string_view kOwner = "MainPage";
+
+// The bottom row: currentBubble, then upcomingBubble1 .. upcomingBubble6.
+struct RowSlot {
+    const char* name;
+    float x, y, scale;
+    int upcomingType;
+};
+constexpr RowSlot kRow[] = {
+    {"currentBubble", 240, 656, 1, upcomingBubble::TYPE_FIELD},
+    {"upcomingBubble1", 298, 656, 0.77f, upcomingBubble::TYPE_PREVIEW},
+    {"upcomingBubble2", 183, 656, 1, upcomingBubble::TYPE_MARKER},
+    {"upcomingBubble3", 145, 656, 1, upcomingBubble::TYPE_MARKER},
+    {"upcomingBubble4", 107, 656, 1, upcomingBubble::TYPE_MARKER},
+    {"upcomingBubble5", 68, 656, 1, upcomingBubble::TYPE_MARKER},
+    {"upcomingBubble6", 29, 656, 1, upcomingBubble::TYPE_MARKER},
+};
+
+void readText(const Hashtable& fields, std::string_view key, std::string& out) {
+    const Value* v = fields.Find(key);
+    if (!v) return;
+    if (v->is(Value::Kind::Text)) {
+        out = v->asText();
+    } else {
+        Log::warning("MainPage: \"" + std::string(key) + "\" is not a template name; keeping \"" + out + "\"");
+    }
+}
+
+std::string textOf(const Value& v) { return v.is(Value::Kind::Text) ? v.asText() : std::string(); }
+
+}  // namespace
+
+MainPage::MainPage(Engine::Node& node) : PageInterface(node) {}
+
+MainPage::~MainPage() = default;
+
+const Engine::MessageTable* MainPage::messages() const {
+    static const Engine::MessageEntry entries[] = {
+        Engine::message<&MainPage::TimeOutBurst>("TimeOutBurst"),
+        Engine::message<&MainPage::handleCloseLevelTip>("handleCloseLevelTip"),
+        Engine::message<&MainPage::PausedWinClose>("PausedWinClose"),
+        Engine::message<&MainPage::levelNextWinClose>("levelNextWinClose"),
+        Engine::message<&MainPage::levelLostWinClose>("levelLostWinClose"),
+    };
+    static const Engine::MessageTable table{entries, PageInterface::messages()};
+    return &table;
+}
+
+void MainPage::onBind(const Hashtable& fields) {
+    PageInterface::onBind(fields);
+    scoreNum = PageParts::bound<GameScoreScript>(fields, "scoreNum", kOwner);
+    levelNum = PageParts::bound<GameScoreScript>(fields, "levelNum", kOwner);
+    HomeBtn = PageParts::bound<SimpleButton>(fields, "HomeBtn", kOwner);
+    SoundBtn = PageParts::bound<SimpleButton>(fields, "SoundBtn", kOwner);
+    SoundX = PageParts::boundNode(fields, "SoundX", kOwner);
+    buttomkuang = PageParts::bound<DisplayObject>(fields, "buttomkuang", kOwner);
+    _shootingArm = PageParts::bound<Sprite>(fields, "shootingArm", kOwner);
+    _gameArea = PageParts::bound<Sprite>(fields, "gameArea", kOwner);
+    readText(fields, "currentBubble_link", currentBubble_link);
+    readText(fields, "Timeout_link", Timeout_link);
+    readText(fields, "popScore_link", popScore_link);
+    readText(fields, "PausedWin_link", PausedWin_link);
+    readText(fields, "LevelClear_link", LevelClear_link);
+    readText(fields, "levelfail_link", levelfail_link);
+    readText(fields, "LevelTip_link", LevelTip_link);
+}
+
+// --- page life -------------------------------------------------------------------
+
+template <class T>
+T* MainPage::addLayer(const char* name) {
+    Stage* stage = stageObject();
+    Engine::Node* n = stage ? stage->GetObject() : nullptr;
+    if (!n) n = &node().scene().createNode(name);
+    T& layer = n->addBehaviour<T>();
+    addChild(&layer, true);
+    // After adding: addChild gives every child a fresh node name.
+    layer.name(name);
+    return &layer;
+}
+
+void MainPage::OnInit(int pageIndex) {
+    PageInterface::OnInit(pageIndex);
+    Stage* stage = stageObject();
+    if (MusicManage* music = stage ? stage->Music.get() : nullptr) music->Pause();
+    PageParts::showSoundMark(SoundX.get());
+
+    particleSprite = addLayer<DisplayObjectContainer>("particleSprite");
+    TimerParent = addLayer<DisplayObjectContainer>("TimerParent");
+    ScoreParent = addLayer<DisplayObjectContainer>("ScoreParent");
+    frameControl = addLayer<DisplayObject>("frameControl");
+
+    // The frame goes up by the cut-off height twice (fitting, then once
+    // more, less 2 when the cut is above 2): the visible design space ends
+    // that far above the design's bottom. The bar's digits and buttons are
+    // child nodes of the frame and move with it; the buttons then join the
+    // page where they now stand, so they take the pointer as page parts.
+    PageParts::layoutBottom(*this, nullptr, buttomkuang.get());
+    if (SimpleButton* b = HomeBtn.get()) addChild(b, false);
+    if (SimpleButton* b = SoundBtn.get()) addChild(b, false);
+
+    _level = 0;
+    if (GameScoreScript* digits = scoreNum.get()) digits->init();
+    if (GameScoreScript* digits = levelNum.get()) digits->init();
+
+    if (Sprite* arm = _shootingArm.get()) addChild(arm, false);
+    if (Sprite* area = _gameArea.get()) {
+        addChild(area, false);
+        area->name("gameArea");
+    }
+
+    GameData& store = GameData::getInstance();
+    highscores = store.getHighScore(store.scoreMode_Index);
+}
+
+void MainPage::OnShow(const Hashtable& Para) {
+    if (init) return;
+    init = true;
+    PageName = "MainPage";
+    PageInterface::OnShow(Para);
+    if (SimpleButton* b = HomeBtn.get()) b->addEventListener(MouseEvent::MOUSE_UP, handler<&MainPage::HomeBtnHandle>(this));
+    if (SimpleButton* b = SoundBtn.get()) b->addEventListener(MouseEvent::MOUSE_UP, handler<&MainPage::SoundBtnHandle>(this));
+    showNextLevelTip();
+}
+
+// --- windows ------------------------------------------------------------------------
+
+template <class W>
+W* MainPage::openWindow(const std::string& link) {
+    Engine::Node* n = link.empty() ? nullptr : node().scene().instantiate(link);
+    W* window = n ? n->behaviour<W>() : nullptr;
+    if (!window) {
+        Log::error("MainPage: the window template \"" + link + "\" gives no window of the right kind");
+        if (n) node().scene().destroy(*n);
+        return nullptr;
+    }
+    // At the design position the template gives (the window took it when
+    // bound): it animates from and to that place.
+    addChild(window, true);
+    return window;
+}
+
+void MainPage::disposeWindow(DisplayObject* window) {
+    if (auto* w = dynamic_cast<WindowsBase*>(window)) w->windowDispose();
+}
+
+// --- the level series ---------------------------------------------------------------
+
+void MainPage::showNextLevelTip() {
+    level(_level + 1);
+    if (LevelTip* tip = openWindow<LevelTip>(LevelTip_link)) {
+        LevelTip_Object = tip;
+        tip->init(_level);
+    }
+    playSound(GameConfig::BeginClip);
+    GameData& store = GameData::getInstance();
+    if (!store.ShowMainAd) store.HideAd();
+}
+
+void MainPage::handleCloseLevelTip() {
+    disposeWindow(LevelTip_Object.get());
+    LevelTip_Object.reset();
+    nextLevel();
+}
+
+void MainPage::nextLevel() {
+    // 1. The bottom row.
+    for (std::size_t i = 0; i < std::size(kRow); ++i) {
+        const RowSlot& s = kRow[i];
+        upcomingBubble* g = CreateSymbolBubble();
+        if (g) {
+            addChild(g, true);
+            g->SetFlashPostion(s.x, s.y);
+            g->name(s.name);
+            g->scaleX(s.scale);
+            g->scaleY(s.scale);
+            g->upcomingType = s.upcomingType;
+        }
+        if (i == 0) {
+            currentBubble = g;
+        } else {
+            upcomingBubbles[i - 1] = g;
+        }
+    }
+    // 2. The scheduler.
+    if (Engine::Node* n = Timeout_link.empty() ? nullptr : node().scene().instantiate(Timeout_link)) {
+        if (Timeout* t = n->behaviour<Timeout>()) {
+            addChild(t, true);
+            t->init();
+            _timeoutObject = t;
+        } else {
+            Log::error("MainPage: the template \"" + Timeout_link + "\" has no Timeout");
+            node().scene().destroy(*n);
+        }
+    }
+    // 3. to 5. Constants, input, then the logic before the view: the
+    // logic's handlers must run first on every event.
+    gameplayConstants = LevelConstants::build(_level);
+    setGameAreaInput(true);
+    _gameLogic = std::make_unique<GameLogic>(_channel, gameplayConstants, _score, _level);
+    _gameView = std::make_unique<GameView>(*this, *_gameLogic);
+    _channel.addEventListener(GameMessage::NOTIFY_GAME_OVER, handler<&MainPage::HandleGameOver>(this));
+    _gameLogic->start();
+}
+
+void MainPage::HandleGameOver(Event& e) {
+    _channel.removeEventListener(GameMessage::NOTIFY_GAME_OVER, handler<&MainPage::HandleGameOver>(this));
+    bool won = false;
+    if (const EData* d = e.edata(); d && d->data()) {
+        const Value w = d->data()->Get("won");
+        won = w.is(Value::Kind::Bool) && w.asBool();
+    }
+    if (won) {
+        Timeout* t = _timeoutObject.get();
+        if (t && t->doNum() > 0) {
+            // The level is released only once its last burst step has run.
+            t->addEventListener(Timeout::TIMEOUT_COMPLETED, handler<&MainPage::timeoutCompletedHandle>(this));
+        } else {
+            // Nothing pending: no completion will come to release it.
+            DisposeEvent();
+        }
+        playSound(GameConfig::LevelChearClip);
+        ShowLevelWin();
+    } else {
+        playSound(GameConfig::LevelFailClip);
+        ShowLevelLost();
+    }
+}
+
+void MainPage::ShowLevelWin() {
+    GameData& store = GameData::getInstance();
+    store.saveHighSore(store.scoreMode_Index, _score, true);
+    if (!store.ShowMainAd) store.ShowAd();
+    if (LevelClear* w = openWindow<LevelClear>(LevelClear_link)) {
+        LevelClear_Object = w;
+        w->init(_level, _score);
+    }
+}
+
+void MainPage::ShowLevelLost() {
+    GameData& store = GameData::getInstance();
+    store.saveHighSore(store.scoreMode_Index, _score, true);
+    if (!store.ShowMainAd) store.ShowAd();
+    DisposeEvent();
+    if (levelfail* w = openWindow<levelfail>(levelfail_link)) {
+        levelfail_object = w;
+        w->init(_level, _score);
+    }
+}
+
+void MainPage::levelNextWinClose(const Value&) {
+    disposeWindow(LevelClear_Object.get());
+    LevelClear_Object.reset();
+    // "next" can come before the last burst step of the winning shot has
+    // run; the old scheduler must not outlive its level (its completion
+    // would release the next one).
+    if (_timeoutObject) DisposeEvent();
+    DisposeLevel();
+    showNextLevelTip();
+}
+
+void MainPage::levelLostWinClose(const Value& type) {
+    disposeWindow(levelfail_object.get());
+    levelfail_object.reset();
+    DisposeLevel();
+    if (textOf(type) == "again") {
+        // Directly, not through the properties: no count-down, no display
+        // of level 0; both displays start over.
+        _score = 0;
+        _level = 0;
+        if (GameScoreScript* digits = scoreNum.get()) digits->ReInit(0);
+        if (GameScoreScript* digits = levelNum.get()) digits->ReInit(0);
+        showNextLevelTip();
+        return;
+    }
+    if (Stage* s = stageObject()) s->BackToPage(GameConfig::MENU_INDEX);
+}
+
+void MainPage::timeoutCompletedHandle() {
+    if (Timeout* t = _timeoutObject.get()) {
+        t->removeEventListener(Timeout::TIMEOUT_COMPLETED, handler<&MainPage::timeoutCompletedHandle>(this));
+    }
+    DisposeEvent();
+}
+
+void MainPage::TimeOutBurst(const Value& Para) {
+    if (!Para.is(Value::Kind::Table) || !Para.asTable()) {
+        Log::error("MainPage.TimeOutBurst: no table of \"bubble\", \"vo\" and \"burstIndex\"");
+        return;
+    }
+    GameLogic* logic = _gameLogic.get();
+    if (!logic) return;  // the level is gone; nothing to burst or score
+    const Hashtable& p = *Para.asTable();
+    const Bubble* bubble = p.Get("bubble").asObject<Bubble>();
+    upcomingBubble* vo = p.Get("vo").asObject<upcomingBubble>();
+    const Value index = p.Get("burstIndex");
+    const int burstIndex = index.isNumber() ? index.asInt() : 0;
+    // Its slot has been filled since: the new bubble must not burst.
+    if (bubble && bubble->enabled()) return;
+    playSound(GameConfig::BurstClip);
+    if (burstIndex % GameView::BONUS_SOUND_EVERY_BUBBLE == 4) playSound(GameConfig::BonusScoreClip);
+    if (!vo) return;
+    vo->gotoAndPlay("burst");
+    // Now, with the colours on the field at this moment.
+    const int points = logic->getBubbleBurstPoints(burstIndex);
+    HandlePopScore(points, vo->x() + vo->width() * 0.5f, vo->y() + vo->height() * 0.5f);
+}
+
+void MainPage::HandlePopScore(int tscore, float xx, float yy) {
+    DisplayObjectContainer* holder = ScoreParent.get();
+    Engine::Node* n = holder && !popScore_link.empty() ? node().scene().instantiate(popScore_link) : nullptr;
+    auto* pop = n ? n->behaviour<PopScore_style>() : nullptr;
+    if (!pop) {
+        if (n) {
+            Log::error("MainPage: the template \"" + popScore_link + "\" has no PopScore_style");
+            node().scene().destroy(*n);
+        }
+        return;
+    }
+    pop->init(tscore);
+    holder->addChild(pop, true);
+    pop->SetFlashPostion(xx, yy);
+}
+
+upcomingBubble* MainPage::CreateSymbolBubble() {
+    if (currentBubble_link.empty()) return nullptr;
+    Engine::Node* n = node().scene().instantiate(currentBubble_link);
+    if (!n) return nullptr;
+    auto* g = n->behaviour<upcomingBubble>();
+    if (!g) {
+        Log::error("MainPage: the template \"" + currentBubble_link + "\" has no upcomingBubble");
+        node().scene().destroy(*n);
+    }
+    return g;
+}
+
+upcomingBubble* MainPage::upcomingBubbleAt(int number) {
+    if (number < 1 || number > NUM_ROW_GRAPHICS) return nullptr;
+    return upcomingBubbles[static_cast<std::size_t>(number - 1)].get();
+}
+
+DisplayObjectContainer& MainPage::pageObject() { return *this; }
+
+SoundBase* MainPage::soundPlayer() {
+    Stage* stage = stageObject();
+    return stage ? stage->Sound.get() : nullptr;
+}
+
+void MainPage::playSound(int id) {
+    if (SoundBase* s = soundPlayer()) s->PlaySound(id, 1, 0, 0);
+}
+
+// --- score and level --------------------------------------------------------------------
+
+void MainPage::level(int v) {
+    _level = v;
+    if (GameScoreScript* digits = levelNum.get()) digits->setNumber(v);
+}
+
+int MainPage::countUpStep(int increase) { return increase < 150 ? 5 : increase / 30; }
+
+void MainPage::score(int value) {
+    const int old = _score;
+    BeforeScore = old;
+    _score = value;
+    if (value < old) {
+        BeforeScore = value;
+        if (value <= 0) {
+            BeforeScore = 0;
+            _score = 0;
+            value = 0;
+        }
+        if (GameScoreScript* digits = scoreNum.get()) digits->setNumber(value);
+        return;
+    }
+    const int increase = value - old;
+    if (GameScoreScript* digits = scoreNum.get()) {
+        digits->TweenToNumber(increase, Hashtable{{"addNum", countUpStep(increase)}});
+    }
+    if (highscores < _score) {
+        if (!newRecord) {
+            if (highscores != 0) {
+                showNewRecord();
+            } else {
+                // A first-ever best: no banner.
+                newRecord = true;
+            }
+        }
+        highscores = _score;
+    }
+}
+
+void MainPage::showNewRecord() {
+    newRecord = true;
+    const Hashtable para{{"offY", -15.0f}, {"fontWidth", 15.0f},  {"sortLayer", "win"},
+                         {"sortId", 21},   {"scale", 0.9f},       {"rowWidth", 1000.0f},
+                         {"align", ImageText::alignCenter}};
+    ShowTip("font2", NEW_RECORD_TEXT, &para);
+}
+
+// --- controls ------------------------------------------------------------------------------
+
+void MainPage::setGameAreaInput(bool on) {
+    if (Sprite* area = _gameArea.get()) {
+        area->mouseChildren(on);
+        area->mouseEnabled(on);
+    }
+}
+
+void MainPage::HomeBtnHandle() {
+    // Not between levels, not while the last shot's bursts still play, and
+    // not twice.
+    Timeout* t = _timeoutObject.get();
+    if (!t || t->doNum() != 0 || PausedWin_Object) return;
+    playSound(GameConfig::ButtonClip);
+    // Only the input stops: a flying shot completes behind the window.
+    setGameAreaInput(false);
+    if (SimpleButton* b = HomeBtn.get()) b->mouseEnabled(false);
+    if (PausedWin* w = openWindow<PausedWin>(PausedWin_link)) {
+        PausedWin_Object = w;
+        w->init(_level);
+    }
+    GameData& store = GameData::getInstance();
+    if (!store.ShowMainAd) store.ShowAd();
+}
+
+void MainPage::PausedWinClose(const Value& Type) {
+    disposeWindow(PausedWin_Object.get());
+    PausedWin_Object.reset();
+    if (textOf(Type) == "resume") {
+        setGameAreaInput(true);
+        if (SimpleButton* b = HomeBtn.get()) b->mouseEnabled(true);
+        GameData& store = GameData::getInstance();
+        if (!store.ShowMainAd) store.HideAd();
+        return;
+    }
+    DisposeEvent();
+    DisposeLevel();
+    if (Stage* s = stageObject()) s->BackToPage(GameConfig::MENU_INDEX);
+}
+
+void MainPage::SoundBtnHandle() {
+    playSound(GameConfig::ButtonClip);
+    GameData& store = GameData::getInstance();
+    const bool on = !store.sound;
+    store.sound = on;
+    store.music = on;
+    PageParts::showSoundMark(SoundX.get());
+    SoundSelectHandle();
+}
+
+// --- release -----------------------------------------------------------------------------------
+
+void MainPage::DisposeEvent() {
+    if (Timeout* t = _timeoutObject.get()) {
+        t->clearEvents();
+        t->stop();
+        t->Dispose();
+    }
+    _timeoutObject.reset();
+    if (Sprite* area = _gameArea.get()) area->clearEvents();
+    setGameAreaInput(false);
+    // No listener on frameControl: the logic's frame steps stop.
+    if (DisplayObject* fc = frameControl.get()) fc->clearEvents();
+    // The rules' channel: the logic's, the view's and the page's own game
+    // listeners.
+    _channel.clearEvents();
+}
+
+void MainPage::DisposeLevel() {
+    if (_gameView) _gameView->Dispose();
+    if (_gameLogic) _gameLogic->Dispose();
+    _gameView.reset();
+    _gameLogic.reset();
+    if (upcomingBubble* g = currentBubble.get()) g->Dispose();
+    currentBubble.reset();
+    for (Handle<upcomingBubble>& h : upcomingBubbles) {
+        if (upcomingBubble* g = h.get()) g->Dispose();
+        h.reset();
+    }
+    gameplayConstants.reset();
+}
+
+void MainPage::removeButtonHandlers() {
+    if (SimpleButton* b = HomeBtn.get()) b->removeEventListener(MouseEvent::MOUSE_UP, handler<&MainPage::HomeBtnHandle>(this));
+    if (SimpleButton* b = SoundBtn.get()) b->removeEventListener(MouseEvent::MOUSE_UP, handler<&MainPage::SoundBtnHandle>(this));
+}
+
+void MainPage::Dispose() {
+    if (display_mc_deleted) return;
+    Stage* stage = stageObject();
+    if (MusicManage* music = stage ? stage->Music.get() : nullptr) music->Resume();
+    MusicSelectHandle();
+    removeButtonHandlers();
+    // A level still running (the page replaced or the game ending mid-level)
+    // goes before the display tree: the view's graphics live in it.
+    DisposeEvent();
+    DisposeLevel();
+    PageInterface::Dispose();
+}
+
+// --- the channel -------------------------------------------------------------------------------
+
+Tavolin::Core::Events::EventDispatcher& MainPage::Channel::frameControl() {
+    if (DisplayObject* fc = page_->frameControl.get()) return *fc;
+    static Tavolin::Core::Events::EventDispatcher idle;  // no frames before OnInit
+    return idle;
+}
+
+void MainPage::Channel::setFrameControlRate(int framerate) {
+    if (DisplayObject* fc = page_->frameControl.get()) fc->framerate(framerate);
+}
+
+double MainPage::Channel::engineTime() const { return page_->node().scene().time(); }
+
+Tavolin::Core::Utils::RandomSource& MainPage::Channel::random() { return page_->node().scene().random(); }
+
+void MainPage::Channel::stopMoveTweens() { uTween::Stop("move"); }

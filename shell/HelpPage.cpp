@@ -1,0 +1,62 @@
+#include "shell/HelpPage.hpp"
+
+#include "data/GameConfig.hpp"
+#include "display/DisplayObjectContainer.hpp"
+#include "display/ImageText.hpp"
+#include "display/SimpleButton.hpp"
+#include "shell/PageParts.hpp"
+#include "shell/Stage.hpp"
+
+using Tavolin::Core::Display::DisplayObject;
+using Tavolin::Core::Display::DisplayObjectContainer;
+using Tavolin::Core::Display::SimpleButton;
+using Tavolin::Core::Fonts::ImageText;
+
+namespace {
+constexpr std::string_view kOwner = "HelpPage";
+}
+
+void HelpPage::onBind(const Hashtable& fields) {
+    PageInterface::onBind(fields);
+    buttomkuang = PageParts::bound<DisplayObject>(fields, "buttomkuang", kOwner);
+    buttomIcon = PageParts::bound<DisplayObject>(fields, "buttomIcon", kOwner);
+    MenuButton = PageParts::bound<SimpleButton>(fields, "MenuButton", kOwner);
+    MenuTxt = PageParts::bound<DisplayObjectContainer>(fields, "MenuTxt", kOwner);
+    Msg = PageParts::bound<DisplayObjectContainer>(fields, "Msg", kOwner);
+}
+
+void HelpPage::OnInit(int pageIndex) {
+    PageInterface::OnInit(pageIndex);
+    PageParts::layoutBottom(*this, buttomIcon.get(), buttomkuang.get());
+    if (SimpleButton* b = MenuButton.get()) addChild(b, false);
+    PageParts::liftMainButton(MenuButton.get());
+
+    const Hashtable msgPara{{"offY", -20},       {"fontWidth", 18}, {"sortLayer", "GroundLayer"},
+                            {"sortId", 5},       {"scale", 0.9f},   {"rowWidth", 410},
+                            {"rowHeight", 29},   {"align", ImageText::alignCenter}};
+    PageParts::addLabel(*this, Msg.get(), INSTRUCTIONS, msgPara);
+    PageParts::addLabel(*this, MenuTxt.get(), "back menu", PageParts::buttonLabel(17));
+}
+
+void HelpPage::OnShow(const Hashtable& Para) {
+    if (init) return;
+    init = true;
+    PageInterface::OnShow(Para);
+    PageParts::onMouseUp<&HelpPage::MenuHandle>(*this, MenuButton.get(), true);
+    PageParts::showBanner(*this, 80, 60);
+    PageParts::offerPopup(*this);
+}
+
+void HelpPage::MenuHandle() {
+    PageParts::playButtonSound(*this);
+    if (Stage* s = Stage::of(*this)) s->BackToPage(GameConfig::MENU_INDEX);
+}
+
+void HelpPage::Dispose() {
+    if (display_mc_deleted) return;
+    // The handler sits on the button, which the container's disposal takes
+    // down after this; off first, so nothing reaches a going page.
+    PageParts::onMouseUp<&HelpPage::MenuHandle>(*this, MenuButton.get(), false);
+    clearEvents();
+    PageInterface::Dispose();
+}

@@ -1,0 +1,100 @@
+#include "shell/MenuPage.hpp"
+
+#include "data/GameConfig.hpp"
+#include "display/DisplayObjectContainer.hpp"
+#include "display/TweenButton.hpp"
+#include "shell/PageParts.hpp"
+#include "shell/Stage.hpp"
+
+using Tavolin::Core::Display::DisplayObject;
+using Tavolin::Core::Display::DisplayObjectContainer;
+using Tavolin::Core::Display::SimpleButton;
+using Tavolin::Core::Display::TweenButton;
+using Tavolin::Core::Display::TweenButtonType;
+
+namespace {
+constexpr std::string_view kOwner = "MenuPage";
+}
+
+void MenuPage::onBind(const Hashtable& fields) {
+    PageInterface::onBind(fields);
+    buttomkuang = PageParts::bound<DisplayObject>(fields, "buttomkuang", kOwner);
+    buttomIcon = PageParts::bound<DisplayObject>(fields, "buttomIcon", kOwner);
+    SoundBtn = PageParts::bound<TweenButton>(fields, "SoundBtn", kOwner);
+    SoundX = PageParts::boundNode(fields, "SoundX", kOwner);
+    PlayButton = PageParts::bound<SimpleButton>(fields, "PlayButton", kOwner);
+    HighScoreButton = PageParts::bound<SimpleButton>(fields, "HighScoreButton", kOwner);
+    HelpButton = PageParts::bound<SimpleButton>(fields, "HelpButton", kOwner);
+    PlayTxt = PageParts::bound<DisplayObjectContainer>(fields, "PlayTxt", kOwner);
+    HighScoreTxt = PageParts::bound<DisplayObjectContainer>(fields, "HighScoreTxt", kOwner);
+    HelpTxt = PageParts::bound<DisplayObjectContainer>(fields, "HelpTxt", kOwner);
+}
+
+void MenuPage::OnInit(int pageIndex) {
+    PageInterface::OnInit(pageIndex);
+    PageParts::showSoundMark(SoundX.get());
+    if (TweenButton* b = SoundBtn.get()) {
+        b->TweenButtonDowntype(TweenButtonType::MoveToFromLeftToRight);
+        b->TweenButtonUptype(TweenButtonType::MoveToFromRightToLeft);
+    }
+
+    PageParts::layoutBottom(*this, buttomIcon.get(), buttomkuang.get());
+    const auto fitted = [this](DisplayObject* b) {
+        if (b) addChildAdapte(b, false);
+    };
+    fitted(SoundBtn.get());
+    fitted(PlayButton.get());
+    fitted(HighScoreButton.get());
+    fitted(HelpButton.get());
+    PageParts::liftMainButton(PlayButton.get());
+    PageParts::liftMainButton(HighScoreButton.get());
+    PageParts::liftMainButton(HelpButton.get());
+
+    PageParts::addLabel(*this, PlayTxt.get(), "play game", PageParts::buttonLabel(16));
+    PageParts::addLabel(*this, HighScoreTxt.get(), "High Score", PageParts::buttonLabel(17));
+    PageParts::addLabel(*this, HelpTxt.get(), "Game Help", PageParts::buttonLabel(17));
+}
+
+void MenuPage::OnShow(const Hashtable& Para) {
+    if (init) return;
+    init = true;
+    PageInterface::OnShow(Para);
+    wireButtons(true);
+    PageParts::showBanner(*this, 380, 150);
+}
+
+void MenuPage::wireButtons(bool on) {
+    PageParts::onMouseUp<&MenuPage::SoundBtnHandle>(*this, SoundBtn.get(), on);
+    PageParts::onMouseUp<&MenuPage::PlayHandle>(*this, PlayButton.get(), on);
+    PageParts::onMouseUp<&MenuPage::HighHandle>(*this, HighScoreButton.get(), on);
+    PageParts::onMouseUp<&MenuPage::HelpHandle>(*this, HelpButton.get(), on);
+}
+
+void MenuPage::SoundBtnHandle() {
+    PageParts::playButtonSound(*this);
+    PageParts::switchSound(*this, SoundX.get());
+}
+
+void MenuPage::PlayHandle() {
+    PageParts::playButtonSound(*this);
+    if (Stage* s = Stage::of(*this)) s->GoToPage(GameConfig::MAIN_INDEX);
+}
+
+void MenuPage::HighHandle() {
+    PageParts::playButtonSound(*this);
+    if (Stage* s = Stage::of(*this)) s->GoToPage(GameConfig::HIGH_INDEX);
+}
+
+void MenuPage::HelpHandle() {
+    PageParts::playButtonSound(*this);
+    if (Stage* s = Stage::of(*this)) s->GoToPage(GameConfig::HELP_INDEX);
+}
+
+void MenuPage::Dispose() {
+    if (display_mc_deleted) return;
+    // The handlers sit on the buttons, which the container's disposal
+    // takes down after this; off first, so nothing reaches a going page.
+    wireButtons(false);
+    clearEvents();
+    PageInterface::Dispose();
+}

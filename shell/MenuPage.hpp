@@ -1,0 +1,54 @@
+#pragma once
+// The menu: play, high score and help buttons, and the sound switch in the
+// bottom bar. Labels and layout are made once in OnInit, the buttons are
+// wired once on the first OnShow; every handler plays the button sound
+// first.
+//
+// Template fields (nodes of the copy): "buttomkuang", "buttomIcon"
+// (display objects), "SoundBtn" (tween button), "SoundX" (the sound-off
+// mark, any node), "PlayButton", "HighScoreButton", "HelpButton"
+// (buttons), "PlayTxt", "HighScoreTxt", "HelpTxt" (display containers for
+// the labels).
+#include "core/Object.hpp"
+#include "shell/PageInterface.hpp"
+
+namespace Tavolin::Core::Display {
+class DisplayObject;
+class DisplayObjectContainer;
+class SimpleButton;
+class TweenButton;
+}  // namespace Tavolin::Core::Display
+
+class MenuPage : public PageInterface {
+public:
+    explicit MenuPage(Engine::Node& node) : PageInterface(node) {}
+
+    Handle<Tavolin::Core::Display::DisplayObject> buttomkuang;
+    Handle<Tavolin::Core::Display::DisplayObject> buttomIcon;
+    Handle<Tavolin::Core::Display::TweenButton> SoundBtn;
+    Handle<Engine::Node> SoundX;
+    Handle<Tavolin::Core::Display::SimpleButton> PlayButton;
+    Handle<Tavolin::Core::Display::SimpleButton> HighScoreButton;
+    Handle<Tavolin::Core::Display::SimpleButton> HelpButton;
+    Handle<Tavolin::Core::Display::DisplayObjectContainer> PlayTxt;
+    Handle<Tavolin::Core::Display::DisplayObjectContainer> HighScoreTxt;
+    Handle<Tavolin::Core::Display::DisplayObjectContainer> HelpTxt;
+
+    void OnInit(int PAGE_INDEX) override;
+    void OnShow(const Hashtable& Para) override;
+    void pageDispose() override { MenuPage::Dispose(); }
+
+    void SoundBtnHandle();
+    void PlayHandle();
+    void HighHandle();
+    void HelpHandle();
+
+    void Dispose();
+
+protected:
+    void onBind(const Hashtable& fields) override;
+
+private:
+    // The handlers on their buttons' "mouseup" (on), or off them.
+    void wireButtons(bool on);
+};

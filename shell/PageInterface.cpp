@@ -1,0 +1,107 @@
+#include "shell/PageInterface.hpp"
+
+#include "core/Log.hpp"
+#include "data/GameData.hpp"
+#include "display/DisplayObjectContainer.hpp"
+#include "display/ImageText.hpp"
+#include "display/ScreenAdaptation.hpp"
+#include "effects/SoundBase.hpp"
+#include "effects/SoundManage.hpp"
+#include "engine/MessageTable.hpp"
+#include "engine/Node.hpp"
+#include "engine/Scene.hpp"
+#include "platform/UHttp.hpp"
+#include "shell/Stage.hpp"
+#include "shell/Tip.hpp"
+#include "shell/WindowsBase.hpp"
+
+using Tavolin::Core::Display::DisplayObjectContainer;
+using Tavolin::Core::Display::ScreenAdaptation;
+using Tavolin::Core::Fonts::ImageText;
+using Tavolin::Core::Utils::Log;
+
+// The recommendation pop-up's operations live in PagePopups.cpp.
+
+PageInterface::PageInterface(Engine::Node& node) : AdapteInterface(node) { setRole(Role::Page); }
+
+PageInterface::~PageInterface() = default;
+
+const Engine::MessageTable* PageInterface::messages() const {
+    static const Engine::MessageEntry entries[] = {
+        Engine::message<&PageInterface::PopUpCloseHandle>("PopUpCloseHandle"),
+    };
+    static const Engine::MessageTable table{entries, AdapteInterface::messages()};
+    return &table;
+}
+
+Stage* PageInterface::stageObject() const { return Stage::of(*this); }
+
+void PageInterface::OnInit(int pageIndex) {
+    PAGE_INDEX = pageIndex;
+    root(this);
+}
+
+void PageInterface::OnShow(const Hashtable&) { ScreenAdaptation::curPage = this; }
+
+void PageInterface::ShowTip(std::string_view fontName, std::string_view text, const Hashtable* fontPara) {
+    Stage* stage = stageObject();
+    if (!stage) {
+        Log::error("ShowTip: the page is not on the stage");
+        return;
+    }
+    DisplayObjectContainer* holder = TipContainer.get();
+    if (!holder) {
+        Engine::Node* n = stage->GetObject();
+        holder = &n->addBehaviour<DisplayObjectContainer>();
+        holder->name("TipContainer");
+        addChild(holder, true);
+        TipContainer = holder;
+    }
+    if (WindowsBase::ContainWindow(Tavolin::Core::Window::Tip::WindowId)) return;
+    const Hashtable defaults{{"offY", -15.0f},      {"fontWidth", 26.0f}, {"sortLayer", "win"},
+                             {"sortId", 21},        {"scale", 0.9f},      {"rowWidth", 1000.0f},
+                             {"align", ImageText::alignCenter}};
+    Engine::Node* n = stage->GetInstantiateObject("Tip");
+    auto* tip = n ? n->behaviour<Tavolin::Core::Window::Tip>() : nullptr;
+    if (!tip) {
+        Log::error("ShowTip: the \"Tip\" template gives no tip window");
+        if (n) node().scene().destroy(*n);
+        return;
+    }
+    holder->addChild(tip, true);
+    tip->Init(fontName, text, fontPara ? fontPara : &defaults);
+}
+
+void PageInterface::MusicSelectHandle() {
+    Stage* stage = stageObject();
+    MusicManage* music = stage ? stage->Music.get() : nullptr;
+    if (!music) return;
+    if (GameData::getInstance().music) {
+        music->UnMute();
+    } else {
+        music->Mute();
+    }
+}
+
+void PageInterface::SoundSelectHandle() {
+    Stage* stage = stageObject();
+    SoundManage* sound = stage ? stage->Sound.get() : nullptr;
+    if (!sound) return;
+    if (GameData::getInstance().sound) {
+        sound->UnMute();
+    } else {
+        sound->Mute();
+    }
+}
+
+void PageInterface::Dispose() {
+    if (display_mc_deleted) return;
+    ScreenAdaptation::canDraw = false;
+    if (ScreenAdaptation::curPage.get() == this) ScreenAdaptation::curPage.reset();
+    if (DownLoadHttp) {
+        DownLoadHttp->Dispose();
+        DownLoadHttp.reset();
+    }
+    PopupObj.reset();
+    AdapteInterface::Dispose();
+}

@@ -1,0 +1,106 @@
+#include "shell/PageParts.hpp"
+
+#include <string>
+
+#include "data/GameConfig.hpp"
+#include "data/GameData.hpp"
+#include "display/DisplayObjectContainer.hpp"
+#include "display/ImageText.hpp"
+#include "display/ScreenAdaptation.hpp"
+#include "effects/SoundManage.hpp"
+#include "engine/Scene.hpp"
+#include "platform/FlowAds.hpp"
+#include "shell/PageInterface.hpp"
+#include "shell/Stage.hpp"
+
+using Tavolin::Core::Display::DisplayObject;
+using Tavolin::Core::Display::DisplayObjectContainer;
+using Tavolin::Core::Display::ScreenAdaptation;
+using Tavolin::Core::Fonts::ImageText;
+using Tavolin::Core::Utils::Log;
+
+namespace PageParts {
+
+Engine::Node* boundNode(const Hashtable& fields, std::string_view key, std::string_view owner) {
+    const Value* v = fields.Find(key);
+    Engine::Node* n = v ? v->asObject<Engine::Node>() : nullptr;
+    if (!n) Log::error(std::string(owner) + ": the scene gives no \"" + std::string(key) + "\"");
+    return n;
+}
+
+Hashtable buttonLabel(int fontWidth) {
+    return Hashtable{{"offY", -14},
+                     {"fontWidth", fontWidth},
+                     {"sortLayer", "GroundLayer"},
+                     {"sortId", 4},
+                     {"align", ImageText::alignCenter}};
+}
+
+ImageText* addLabel(PageInterface& page, DisplayObjectContainer* holder, std::string_view text, const Hashtable& para) {
+    Stage* stage = Stage::of(page);
+    if (!stage || !holder) {
+        Log::error("Page label \"" + std::string(text) + "\": no stage or no holder");
+        return nullptr;
+    }
+    Engine::Node* n = stage->GetInstantiateObject("Font");
+    ImageText* label = n ? n->behaviour<ImageText>() : nullptr;
+    if (!label) {
+        Log::error("Page label \"" + std::string(text) + "\": the \"Font\" template gives no bitmap text");
+        if (n) page.node().scene().destroy(*n);
+        return nullptr;
+    }
+    holder->addChild(label, true);
+    label->Init("font2", text, &para);
+    return label;
+}
+
+void layoutBottom(PageInterface& page, DisplayObject* icon, DisplayObject* frame) {
+    const float h = ScreenAdaptation::clip_flash_height;
+    if (icon) {
+        page.addChildAdapte(icon, false);
+        icon->y(icon->y() - h);
+    }
+    if (frame) {
+        page.addChildAdapte(frame, false);
+        frame->y(frame->y() - h);
+        if (h > 2) frame->y(frame->y() + 2);
+    }
+}
+
+void liftMainButton(DisplayObject* button) {
+    if (button) button->y(button->y() - ScreenAdaptation::clip_flash_height / 3);
+}
+
+void playButtonSound(PageInterface& page) {
+    Stage* stage = Stage::of(page);
+    if (SoundManage* s = stage ? stage->Sound.get() : nullptr) s->PlaySound(GameConfig::ButtonClip, 1, 0, 0);
+}
+
+void showBanner(PageInterface& page, float x, float y) {
+    Stage* stage = Stage::of(page);
+    if (FlowAds* banner = stage ? stage->FlowAdsObject() : nullptr) banner->ShowFlowAds(x, y);
+}
+
+void offerPopup(PageInterface& page) {
+    if (page.node().scene().random().nextInt(10) > 3) {
+        page.showTuijianApp(false);
+    } else {
+        page.ShowPopUpRate(false);
+    }
+}
+
+void showSoundMark(Engine::Node* mark) {
+    if (mark) mark->setActive(!GameData::getInstance().sound);
+}
+
+void switchSound(PageInterface& page, Engine::Node* mark) {
+    GameData& store = GameData::getInstance();
+    const bool on = !store.sound;
+    store.sound = on;
+    store.music = on;
+    showSoundMark(mark);
+    page.SoundSelectHandle();
+    page.MusicSelectHandle();
+}
+
+}  // namespace PageParts

@@ -1,0 +1,34 @@
+#include "shell/ShellTypes.hpp"
+
+#include "engine/BehaviourTypes.hpp"
+#include "platform/FlowAds.hpp"
+#include "shell/HelpPage.hpp"
+#include "shell/HighPage.hpp"
+#include "shell/LevelClear.hpp"
+#include "shell/LevelTip.hpp"
+#include "shell/MenuPage.hpp"
+#include "shell/PausedWin.hpp"
+#include "shell/Popup.hpp"
+#include "shell/PopupParts.hpp"
+#include "shell/Stage.hpp"
+#include "shell/Tip.hpp"
+#include "shell/levelfail.hpp"
+
+void registerShellTypes(Engine::BehaviourTypes& types) {
+    types.add<GameStage>("GameStage");
+    types.add<MenuPage>("MenuPage");
+    types.add<HelpPage>("HelpPage");
+    types.add<HighPage>("HighPage");
+    types.add<PausedWin>("PausedWin");
+    types.add<LevelClear>("LevelClear");
+    types.add<levelfail>("levelfail");
+    types.add<LevelTip>("LevelTip");
+    types.add<Tavolin::Core::Window::Tip>("Tip");
+    types.add<Popup>("Popup");
+    types.add<wintop>("wintop");
+    types.add<wintopMess>("wintopMess");
+    types.add<wincenterbutton>("wincenterbutton");
+    types.add<winButtomButton>("winButtomButton");
+    types.add<winImageload>("winImageload");
+    types.add<FlowAds>("FlowAds");
+}

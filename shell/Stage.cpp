@@ -1,0 +1,239 @@
+#include "shell/Stage.hpp"
+
+#include <exception>
+
+#include "core/Event.hpp"
+#include "core/EventHandler.hpp"
+#include "core/Log.hpp"
+#include "data/GameConfig.hpp"
+#include "data/GameData.hpp"
+#include "data/publicMethods.hpp"
+#include "display/CoordinateSystem.hpp"
+#include "display/Timer.hpp"
+#include "display/TimerEvent.hpp"
+#include "effects/SoundBase.hpp"
+#include "effects/SoundManage.hpp"
+#include "engine/MessageTable.hpp"
+#include "engine/Node.hpp"
+#include "engine/Scene.hpp"
+#include "engine/services/Device.hpp"
+#include "platform/AndroidInterface.hpp"
+#include "platform/FlowAds.hpp"
+#include "platform/PlatformServices.hpp"
+#include "shell/PageEffectsManager.hpp"
+#include "tween/uTween.hpp"
+
+using Tavolin::Core::Display::CoordinateSystem;
+using Tavolin::Core::Display::DisplayObject;
+using Tavolin::Core::Events::Event;
+using Tavolin::Core::Events::EventData;
+using Tavolin::Core::Events::handler;
+using Tavolin::Core::Utils::Log;
+using Tavolin::Core::Utils::Timer;
+using Tavolin::Core::Utils::TimerEvent;
+
+namespace {
+
+std::string textOr(const Hashtable& fields, std::string_view key, const std::string& fallback) {
+    const Value* v = fields.Find(key);
+    if (!v) return fallback;
+    if (v->is(Value::Kind::Text)) return v->asText();
+    Log::warning("Stage: the scene's \"" + std::string(key) + "\" is not a text; keeping \"" + fallback + "\"");
+    return fallback;
+}
+
+template <class T>
+T* childBehaviour(const Hashtable& fields, std::string_view key) {
+    const Value* v = fields.Find(key);
+    Engine::Node* n = v ? v->asObject<Engine::Node>() : nullptr;
+    return n ? n->behaviour<T>() : nullptr;
+}
+
+}  // namespace
+
+Stage::Stage(Engine::Node& node) : DisplayObjectContainer(node) { setRole(Role::Stage); }
+
+Stage::~Stage() = default;
+
+const Engine::MessageTable* Stage::messages() const {
+    static const Engine::MessageEntry entries[] = {
+        Engine::message<&Stage::ChangeSceneComplete>("ChangeSceneComplete"),
+    };
+    static const Engine::MessageTable table{entries, DisplayObjectContainer::messages()};
+    return &table;
+}
+
+void Stage::onBind(const Hashtable& fields) {
+    DisplayObjectContainer::onBind(fields);
+    emptyObject_link = textOr(fields, "emptyObject_link", emptyObject_link);
+    ImageText_link = textOr(fields, "ImageText_link", ImageText_link);
+    Tip_link = textOr(fields, "Tip_link", Tip_link);
+    PopAd_link = textOr(fields, "PopAd_link", PopAd_link);
+    Graphics_link = textOr(fields, "Graphics_link", Graphics_link);
+    if (const Value* pages = fields.Find("Pages"); pages && pages->is(Value::Kind::List)) {
+        Pages.clear();
+        for (const Value& p : *pages->asList()) Pages.push_back(p.is(Value::Kind::Text) ? p.asText() : std::string());
+    }
+    Music = childBehaviour<MusicManage>(fields, "Music");
+    Sound = childBehaviour<SoundManage>(fields, "Sound");
+    if (!Music.get()) Log::error("Stage: the scene gives no music player (\"Music\")");
+    if (!Sound.get()) Log::error("Stage: the scene gives no sound player (\"Sound\")");
+}
+
+FlowAds* Stage::FlowAdsObject() const { return _flowAds.get(); }
+
+AndroidInterface* Stage::bridge() const {
+    Object* o = GameData::getInstance().GameInterface.get();
+    return dynamic_cast<AndroidInterface*>(o);
+}
+
+Stage* Stage::of(const DisplayObject& object) {
+    if (auto* self = dynamic_cast<const Stage*>(&object)) return const_cast<Stage*>(self);
+    return dynamic_cast<Stage*>(object.stage());
+}
+
+void Stage::Init() {
+    Tavolin::Core::Display::uTween::InstallButtonHooks();
+    GameData& store = GameData::getInstance();
+    store.InitAry();
+    // The clip starts as the whole design space; screen fitting narrows it.
+    CoordinateSystem::Reinit(store.designWidth, store.designHeight);
+    if (Engine::Device* device = publicMethods::device()) store.Phone_UUID = device->deviceId();
+    if (GameData::IsDebug()) store.Phone_UUID = "tavo461";
+
+    if (!store.Init) {
+        store.Init = true;
+        PlatformServices& services = PlatformServices::current();
+        if (!services.defer) {
+            // Picture loads complete on a later frame of this scene.
+            Engine::Scene* scene = &node().scene();
+            services.defer = [scene](std::function<void()> f) { scene->wait(0, std::move(f)); };
+        }
+        if (services.http) {
+            Engine::Node* n = GetObject();
+            auto clock = services.clock ? services.clock : std::function<double()>([scene = &node().scene()] {
+                return scene->realTime();
+            });
+            AndroidInterface& bridge = n->addBehaviour<AndroidInterface>(*services.http, std::move(clock));
+            store.setGameInterface(&bridge);
+            addChild(&bridge, true);
+            bridge.init();
+        } else {
+            Log::error("Stage: no HTTP client attached; the game runs without the platform bridge");
+        }
+        store.InitGameData();
+    }
+
+    pageManager = std::make_unique<PageEffectsManager>(*this);
+
+    Engine::Node* timerNode = GetObject();
+    Timer& timer = timerNode->addBehaviour<Timer>();
+    addChild(&timer, true);
+    timer.init(Timer::TIMER_LOOP_TIMES, static_cast<float>(START_DELAY_SECONDS), 1);
+    timer.addEventListener(TimerEvent::TIMER_COMPLETE, handler<&Stage::CheckServiceData>(this));
+    DelayTimer = &timer;
+    timer.start();
+}
+
+
+void Stage::CheckServiceData() {
+    if (Timer* t = DelayTimer.get()) t->Dispose();
+    DelayTimer.reset();
+    GameData& store = GameData::getInstance();
+    store.RequestEngineData();
+    if (store.needUpdateOnline) {
+        if (AndroidInterface* b = bridge()) {
+            b->addEventListener(PhoneInterface::EVENT_UPDATE_COMPLETE, handler<&Stage::UpdateTavoOnlineComplete>(this));
+            b->UpdateOnlineConfig();
+        }
+    }
+    Engine::Node* bannerNode = node().scene().find(FLOW_ADS_NAME);
+    FlowAds* banner = bannerNode ? bannerNode->behaviour<FlowAds>() : nullptr;
+    if (!banner) {
+        Log::warning("Stage: the scene has no \"FlowAds\" banner; no cross-promotion");
+        return;
+    }
+    _flowAds = banner;
+    banner->Sound = Sound.get();
+    addChild(banner, true);
+    banner->Init();
+}
+
+void Stage::UpdateTavoOnlineComplete(Event& C_data) {
+    const EventData* payload = C_data.data().asObject<EventData>();
+    if (!payload) return;
+    const GameData& store = GameData::getInstance();
+    if (payload->str_data == "success" && store.IAd_Show == 1 && store.IAd_Unit.size() > 10) {
+        if (Timer* t = UpdateEventTimer.get()) t->Dispose();
+        UpdateEventTimer.reset();
+        CreateAd();
+    }
+}
+
+void Stage::GoToPage(int Page_id, const Hashtable* Para) {
+    if (pageManager) pageManager->GoToPage(Page_id, Para);
+}
+
+void Stage::BackToPage(int Page_id, const Hashtable* Para) {
+    if (pageManager) pageManager->BackToPage(Page_id, Para);
+}
+
+void Stage::ChangeSceneComplete(const Value& Para) {
+    if (!pageManager) return;
+    if (Para.is(Value::Kind::Table) && Para.asTable()) {
+        pageManager->ChangeSceneComplete(*Para.asTable());
+    } else {
+        pageManager->ChangeSceneComplete(Hashtable{});
+    }
+}
+
+std::string Stage::getPagePrefabs(int ID) const {
+    if (ID < 0 || ID >= static_cast<int>(Pages.size())) return {};
+    return Pages[static_cast<std::size_t>(ID)];
+}
+
+Engine::Node* Stage::GetObject() {
+    if (Engine::Node* n = node().scene().instantiate(emptyObject_link)) return n;
+    // Without the template an empty node does the same job.
+    return &node().scene().createNode("Object");
+}
+
+Engine::Node* Stage::GetInstantiateObject(std::string_view Type) {
+    if (Type == "Object") return GetObject();
+    const std::string* link = nullptr;
+    if (Type == "Font") link = &ImageText_link;
+    if (Type == "Tip") link = &Tip_link;
+    if (Type == "PopAd") link = &PopAd_link;
+    if (Type == "Graphics") link = &Graphics_link;
+    if (!link) return nullptr;
+    return node().scene().instantiate(*link);
+}
+
+void Stage::Trace(std::string_view msg, bool debugPrint) {
+    if (debugPrint == GameData::IsDebug()) Log::message(std::string(msg));
+}
+
+void Stage::uploadIfDue() {
+    GameData& store = GameData::getInstance();
+    const auto& due = store.CanSubmitToServer;
+    const bool boardDue = store.levelMode_Index >= 0 && static_cast<std::size_t>(store.levelMode_Index) < due.size() &&
+                          due[static_cast<std::size_t>(store.levelMode_Index)];
+    if (GameConfig::GEMCHANGE || boardDue) store.SaveDataToServer();
+}
+
+void Stage::OnApplicationQuit() { uploadIfDue(); }
+
+void Stage::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus) uploadIfDue();
+}
+
+void Stage::Dispose() {
+    if (display_mc_deleted) return;
+    if (AndroidInterface* b = bridge()) b->removeEventListener(PhoneInterface::EVENT_UPDATE_COMPLETE,
+                                                               handler<&Stage::UpdateTavoOnlineComplete>(this));
+    clearEvents();
+    // The manager holds pages by handle only; the container's disposal
+    // below takes the pages themselves.
+    pageManager.reset();
+    DisplayObjectContainer::Dispose();
+}

@@ -1,0 +1,206 @@
+// The whole game, played through the pointer on the headless backend: the
+// menu, a level series with its windows, pause, the high-score page, the
+// sound switch.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+#include "app/AutoPlayer.hpp"
+#include "data/GameConfig.hpp"
+#include "data/GameData.hpp"
+#include "display/SimpleButton.hpp"
+#include "display/Sprite.hpp"
+#include "display/TweenButton.hpp"
+#include "effects/GameScoreScript.hpp"
+#include "effects/SoundBase.hpp"
+#include "effects/SoundManage.hpp"
+#include "engine/Node.hpp"
+#include "game/Bubble.hpp"
+#include "game/GameLogic.hpp"
+#include "game/MainPage.hpp"
+#include "game/Timeout.hpp"
+#include "shell/HighPage.hpp"
+#include "shell/LevelClear.hpp"
+#include "shell/LevelTip.hpp"
+#include "shell/MenuPage.hpp"
+#include "shell/PausedWin.hpp"
+#include "shell/levelfail.hpp"
+#include "tests/shell/ShellFixture.hpp"
+
+namespace {
+
+class GameFlowTest : public ShellFixture {
+protected:
+    // Frames until cond holds; false when it did not within the limit.
+    bool runUntil(const std::function<bool()>& cond, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (cond()) return true;
+            step();
+        }
+        return cond();
+    }
+    // Lets a slide or a window's entry finish.
+    void settle() { stepSeconds(0.8); }
+
+    MainPage* playFromMenu() {
+        settle();
+        MenuPage* menu = pageAs<MenuPage>();
+        if (!menu || !menu->PlayButton.get()) return nullptr;
+        tap(*menu->PlayButton.get());
+        settle();
+        return pageAs<MainPage>();
+    }
+    // The level window has left and the logic has started.
+    bool levelRunning(MainPage& page) {
+        return runUntil([&] { return page.gameLogic() && !page.LevelTip_Object.get(); }, 600);
+    }
+    bool readyToShoot(MainPage& page) {
+        const GameLogic* logic = page.gameLogic();
+        const Timeout* t = page.timeoutObject();
+        return logic && logic->gameStatus() == GameLogic::GAME_STATUS_STARTED && logic->currentBubble() &&
+               !logic->currentBubble()->moving() && (!t || t->doNum() == 0);
+    }
+    // A shot as the player makes it: press on the field, drag towards the
+    // angle, release.
+    void shoot(MainPage& page, float degrees) {
+        const auto* arm = page.shootingArm();
+        const double a = degrees * std::numbers::pi / 180.0;
+        const float x = arm->worldX() + static_cast<float>(250 * std::sin(a));
+        const float y = arm->worldY() - static_cast<float>(250 * std::cos(a));
+        backend->press(240, 300);
+        step();
+        backend->move(x, y);
+        step();
+        backend->release(x, y);
+        step();
+    }
+    // The built-in player until the cleared window is open.
+    bool winLevel(MainPage& page) {
+        AutoPlayer player(*game);
+        return runUntil(
+            [&] {
+                player.act();
+                return page.LevelClear_Object.get() != nullptr;
+            },
+            60 * 60 * 5);
+    }
+    // Straight up until the field reaches the bottom.
+    bool loseLevel(MainPage& page) {
+        for (int shot = 0; shot < 400; ++shot) {
+            if (!runUntil([&] { return readyToShoot(page) || page.levelfail_object.get(); }, 600)) return false;
+            if (page.levelfail_object.get()) return true;
+            shoot(page, 0);
+        }
+        return false;
+    }
+};
+
+TEST_F(GameFlowTest, AWonLevelLeadsToTheNextWithTheScoreCarried) {
+    MainPage* page = playFromMenu();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->LevelTip_Object.get());  // the level window comes first
+    ASSERT_TRUE(levelRunning(*page));
+    EXPECT_EQ(page->level(), 1);
+
+    ASSERT_TRUE(winLevel(*page));
+    const int score = page->score();
+    EXPECT_GT(score, 0);
+    EXPECT_EQ(GameData::getInstance().getHighScore(0), score);  // the best is stored on the win
+    settle();
+    LevelClear* cleared = page->LevelClear_Object.get();
+    ASSERT_NE(cleared, nullptr);
+    tap(*cleared->nextBtn.get());
+    settle();
+    EXPECT_FALSE(page->LevelClear_Object.get());
+    ASSERT_TRUE(levelRunning(*page));
+    EXPECT_EQ(page->level(), 2);
+    EXPECT_EQ(page->score(), score);
+    EXPECT_EQ(page->gameLogic()->score(), score);
+}
+
+TEST_F(GameFlowTest, ALostLevelPlayedAgainStartsAtLevelOneWithNoScore) {
+    MainPage* page = playFromMenu();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(levelRunning(*page));
+    ASSERT_TRUE(loseLevel(*page));
+    settle();
+    levelfail* failed = page->levelfail_object.get();
+    ASSERT_NE(failed, nullptr);
+    tap(*failed->againBtn.get());
+    settle();
+    EXPECT_FALSE(page->levelfail_object.get());
+    ASSERT_TRUE(levelRunning(*page));
+    EXPECT_EQ(page->level(), 1);
+    EXPECT_EQ(page->score(), 0);
+    EXPECT_EQ(page->gameLogic()->score(), 0);
+}
+
+TEST_F(GameFlowTest, PauseResumesAndLeadsBackToTheMenu) {
+    MainPage* page = playFromMenu();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(levelRunning(*page));
+    ASSERT_TRUE(runUntil([&] { return readyToShoot(*page); }, 600));
+
+    tap(*page->HomeBtn.get());
+    settle();
+    PausedWin* paused = page->PausedWin_Object.get();
+    ASSERT_NE(paused, nullptr);
+    // The field takes no aim while the window is open.
+    const GameLogic* logic = page->gameLogic();
+    const int shotsBefore = logic->currentBubble() ? 1 : 0;
+    shoot(*page, 30);
+    step(5);
+    EXPECT_EQ(logic->currentBubble() && !logic->currentBubble()->moving() ? 1 : 0, shotsBefore);
+
+    tap(*paused->resumeBtn.get());
+    settle();
+    EXPECT_FALSE(page->PausedWin_Object.get());
+    ASSERT_TRUE(runUntil([&] { return readyToShoot(*page); }, 600));
+    shoot(*page, 30);
+    EXPECT_TRUE(page->gameLogic()->currentBubble() && page->gameLogic()->currentBubble()->moving());
+
+    ASSERT_TRUE(runUntil([&] { return readyToShoot(*page); }, 600));
+    tap(*page->HomeBtn.get());
+    settle();
+    ASSERT_TRUE(page->PausedWin_Object.get());
+    tap(*page->PausedWin_Object.get()->menuBtn.get());
+    settle();
+    EXPECT_NE(pageAs<MenuPage>(), nullptr);
+}
+
+TEST_F(GameFlowTest, TheHighScorePageShowsTheStoredBestAfterARestart) {
+    GameData::getInstance().saveHighSore(0, 2340, false);
+    restartGame();
+    settle();
+    MenuPage* menu = pageAs<MenuPage>();
+    ASSERT_NE(menu, nullptr);
+    tap(*menu->HighScoreButton.get());
+    settle();
+    HighPage* high = pageAs<HighPage>();
+    ASSERT_NE(high, nullptr);
+    ASSERT_TRUE(high->HighNum.get());
+    EXPECT_EQ(high->HighNum.get()->currentScore, 2340);
+    tap(*high->MenuButton.get());
+    settle();
+    EXPECT_NE(pageAs<MenuPage>(), nullptr);
+}
+
+TEST_F(GameFlowTest, TheSoundSwitchMutesBothPlayers) {
+    settle();
+    MenuPage* menu = pageAs<MenuPage>();
+    ASSERT_NE(menu, nullptr);
+    tap(*menu->SoundBtn.get());
+    step(2);
+    EXPECT_FALSE(GameData::getInstance().sound);
+    EXPECT_TRUE(stage().Sound.get()->audio().mute());
+    EXPECT_TRUE(stage().Music.get()->audio().mute());
+    tap(*menu->PlayButton.get());
+    settle();
+    // The game page's sounds are played muted.
+    EXPECT_EQ(audio->countHeard("BeginClip"), 0u);
+    EXPECT_GT(audio->countPlays("BeginClip"), 0u);
+}
+
+}  // namespace
