@@ -562,4 +562,11 @@ double MainPage::Channel::engineTime() const { return page_->node().scene().time
 
 Tavolin::Core::Utils::RandomSource& MainPage::Channel::random() { return page_->node().scene().random(); }
 
-void MainPage::Channel::stopMoveTweens() { uTween::Stop("move"); }
+void MainPage::Channel::stopMoveTweens() {
+    // The bubbles' glides only: every bubble graphic lives under the game
+    // area. A window sliding in over the page moves by a "move" tween too,
+    // and stopping that one would leave the window without its handlers.
+    Sprite* area = page_->gameArea();
+    if (!area) return;
+    for (int i = 0; i < area->numChildren(); ++i) uTween::Stop(area->getChildAt(i), "move");
+}

@@ -11,7 +11,6 @@
 
 #include "effects/SoundBase.hpp"
 #include "effects/SoundManage.hpp"
-#include "engine/BehaviourTypes.hpp"
 #include "engine/services/Image.hpp"
 #include "platform/FlowAds.hpp"
 #include "platform/HostActivity.hpp"
@@ -64,44 +63,8 @@ protected:
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(cacheDir);
         std::filesystem::create_directories(cacheDir);
-        startPromo();
+        startGame();
         settle();
-    }
-
-    static void registerPromoTypes(Engine::BehaviourTypes& types) {
-        types.add<FlowAds>("FlowAds");
-        types.add<Popup>("Popup");
-        types.add<wintop>("wintop");
-        types.add<wintopMess>("wintopMess");
-        types.add<wincenterbutton>("wincenterbutton");
-        types.add<winButtomButton>("winButtomButton");
-        types.add<winImageload>("winImageload");
-    }
-
-    // ShellFixture::startGame with the promotion's types registered before
-    // the scene starts (the stage adopts the banner it made at start).
-    void startPromo() {
-        GameData::resetInstance();
-        publicMethods::attach(&prefs, &device);
-        PlatformServices& services = PlatformServices::current();
-        services = PlatformServices{};
-        services.http = &http;
-        services.cacheDir = cacheDir;
-        services.clock = [this] { return game ? game->scene().time() : 0.0; };
-        audio = std::make_unique<Engine::Audio::HeadlessAudio>();
-        for (const char* clip : {"ButtonClip", "Fireworks1Clip", "Fireworks2Clip", "Fireworks3Clip", "ShootClip",
-                                 "BounceClip", "SnapClip", "NewrowClip", "BurstClip", "BonusScoreClip", "LevelFailClip",
-                                 "LevelChearClip", "BeginClip", "music"}) {
-            audio->clips().add(Engine::Audio::AudioClip::placeholder(clip));
-        }
-        auto backendOwned = std::make_unique<Engine::HeadlessBackend>();
-        backend = backendOwned.get();
-        backend->setFrameLength(FRAME);
-        game = std::make_unique<GameScene>(std::move(backendOwned), *audio);
-        Engine::Scene* s = &game->scene();
-        audio->setTimeSource([s] { return s->time(); });
-        registerPromoTypes(s->behaviourTypes());
-        ASSERT_TRUE(game->start());
     }
 
     void TearDown() override {
@@ -113,7 +76,7 @@ protected:
 
     void restart() {
         stopGame();
-        startPromo();
+        startGame();
         settle();
     }
 

@@ -28,6 +28,7 @@
 class ShellFixture : public ::testing::Test {
 protected:
     static constexpr double FRAME = 1.0 / 60.0;
+    static constexpr const char* NO_SERVER = "http://127.0.0.1:9/";
 
     void SetUp() override {
         cacheDir = std::filesystem::temp_directory_path() /
@@ -35,6 +36,10 @@ protected:
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(cacheDir);
         std::filesystem::create_directories(cacheDir);
+        // No game server: a host whose protocol addresses cannot be formed,
+        // so every request fails at once instead of reaching whatever
+        // listens on this machine's protocol ports.
+        prefs.setString("ServerHost", NO_SERVER);
         startGame();
     }
 
