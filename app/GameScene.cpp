@@ -1,7 +1,10 @@
 #include "app/GameScene.hpp"
 
 #include <fstream>
+#include <set>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "core/Log.hpp"
 #include "display/DisplayTypes.hpp"
@@ -50,7 +53,50 @@ void setFontWidths(Engine::Scene& scene, const GameScene::GlyphWidths& widths, s
     scene.templates().add(std::string(templateName), std::move(copy));
 }
 
+// Every sprite texture of a template tree, and the glyph sheet of every
+// bitmap-text template it names.
+void collectTextures(const nlohmann::json& node, std::set<std::string>& out) {
+    if (!node.is_object()) return;
+    if (auto sprite = node.find("sprite"); sprite != node.end() && sprite->is_object()) {
+        if (auto t = sprite->find("texture"); t != sprite->end() && t->is_string()) out.insert(t->get<std::string>());
+    }
+    if (auto children = node.find("children"); children != node.end() && children->is_array()) {
+        for (const nlohmann::json& c : *children) collectTextures(c, out);
+    }
+}
+
 }  // namespace
+
+std::vector<std::string> GameScene::firstPageTextures() {
+    std::vector<nlohmann::json> docs;
+    for (const std::string& file : sceneFiles()) {
+        nlohmann::json doc = nlohmann::json::parse(readFile(sceneDirectory() + "/" + file), nullptr, false);
+        if (doc.is_object()) docs.push_back(std::move(doc));
+    }
+    std::string first;
+    for (const nlohmann::json& doc : docs) {
+        const auto t = doc.find("templates");
+        if (t == doc.end() || !t->is_object() || !t->contains("GameStage")) continue;
+        const nlohmann::json& stage = (*t)["GameStage"];
+        if (!stage.contains("behaviours") || !stage["behaviours"].is_array()) continue;
+        for (const nlohmann::json& b : stage["behaviours"]) {
+            if (!b.is_object() || !b.contains("fields")) continue;
+            const nlohmann::json& fields = b["fields"];
+            if (!fields.is_object() || !fields.contains("Pages")) continue;
+            const nlohmann::json& pages = fields["Pages"];
+            if (pages.is_array() && !pages.empty() && pages[0].is_string()) first = pages[0].get<std::string>();
+        }
+    }
+    std::set<std::string> names;
+    for (const nlohmann::json& doc : docs) {
+        if (auto t = doc.find("templates"); t != doc.end() && t->contains(first)) collectTextures((*t)[first], names);
+    }
+    if (names.empty()) return {};
+    // The labels' letters.
+    names.insert("font1");
+    names.insert("font2");
+    return {names.begin(), names.end()};
+}
 
 const std::vector<std::string>& GameScene::sceneFiles() {
     static const std::vector<std::string> kFiles{"game.json", "mainpage.json", "windows.json",

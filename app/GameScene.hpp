@@ -26,6 +26,10 @@ public:
     // The scene files, in load order (the stage's last: it sets the layers).
     static const std::vector<std::string>& sceneFiles();
     static std::string sceneDirectory();
+    // The textures the first page (the menu) draws, read from the scene
+    // files without building anything: the pictures to make before the
+    // first frame. Safe on any thread; empty when the files cannot be read.
+    static std::vector<std::string> firstPageTextures();
 
     GameScene(std::unique_ptr<Engine::Backend> backend, Engine::Audio::AudioOutput& audio, GlyphWidths widths = {});
     ~GameScene();

@@ -9,13 +9,18 @@
 // --headless runs the same game without a window, the built-in player
 // pressing "play" and aiming; --frames and --screenshot make a picture of
 // it.
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
+#include <vector>
 
 #include "app/AppOptions.hpp"
 #include "app/AutoPlayer.hpp"
 #include "app/GameScene.hpp"
 #include "art/ArtLibrary.hpp"
+#include "art/MusicLoop.hpp"
+#include "art/SoundEffects.hpp"
 #include "core/Log.hpp"
 #include "core/Object.hpp"
 #include "data/GameData.hpp"
@@ -36,13 +41,25 @@
 #include "platform/DesktopHost.hpp"
 #include "platform/HostActivity.hpp"
 #include "platform/PlatformServices.hpp"
+#include "effects/SoundBase.hpp"
+#include "effects/SoundManage.hpp"
 #include "shell/Stage.hpp"
 
 using Tavolin::Core::Utils::Log;
 
 namespace {
 
+// Every sound of the game, made from code: the effects by id, then the
+// music. Pure computation, safe on a worker thread.
+std::vector<Art::Sound> makeSounds() {
+    std::vector<Art::Sound> out;
+    for (int id = 1; id <= Art::SoundEffects::kCount; ++id) out.push_back(Art::SoundEffects::effect(id));
+    out.push_back(Art::MusicLoop::music());
+    return out;
+}
+
 int run(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     AppOptions options;
     std::string error;
     switch (AppOptions::parse(argc, argv, options, error)) {
@@ -61,6 +78,13 @@ int run(int argc, char** argv) {
     Engine::Http http;
 
     Art::ArtLibrary art;
+    // The menu's pictures are drawn on two workers while this thread opens
+    // the window and builds the scene; nothing here touches the library
+    // until the wait below (the window only draws from it later).
+    std::future<void> menuArt;
+    if (!options.headless) {
+        menuArt = std::async(std::launch::async, [&art] { art.prepare(GameScene::firstPageTextures(), 2); });
+    }
     std::unique_ptr<Engine::Backend> backend;
     std::unique_ptr<Engine::Audio::AudioOutput> audio;
     if (options.headless) {
@@ -83,9 +107,11 @@ int run(int argc, char** argv) {
         backend = std::move(window);
         audio = std::make_unique<Engine::Sdl::SdlAudio>();
     }
-    Engine::Sdl::addArtSounds(art, audio->clips());
 
-    GameScene game(std::move(backend), *audio, [&art](std::string_view font) { return art.texture(font).glyphWidths; });
+    GameScene game(std::move(backend), *audio, [&art, &menuArt](std::string_view font) {
+        if (menuArt.valid()) menuArt.wait();  // the workers are done with the library
+        return art.texture(font).glyphWidths;
+    });
     Engine::Scene& scene = game.scene();
 
     PlatformServices& services = PlatformServices::current();
@@ -109,14 +135,30 @@ int run(int argc, char** argv) {
     } hostScope(&host);
 
     if (!game.start()) return 1;
+    if (menuArt.valid()) menuArt.wait();
     // The start-up's online work waits 0.3 s: a server named on the command
     // line is in place before it.
     if (options.server) store.ServerHost = *options.server;
     std::printf("Bubbles 0.1.0: settings in %s (best score %d).\n", files.prefsPath().c_str(),
                 store.getHighScore(store.scoreMode_Index));
+    std::fflush(stdout);
 
     AutoPlayer player(game);
     Engine::Backend& shown = game.runtime().backend();
+    // Making the sounds takes longer than drawing the menu: they are made
+    // on a worker once the menu is on screen and join the players when
+    // ready (until then the players name placeholders and stay silent).
+    std::future<std::vector<Art::Sound>> sounds;
+    auto soundsReady = [&] {
+        if (!sounds.valid() || sounds.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        for (Art::Sound& s : sounds.get()) {
+            audio->clips().add(Engine::Audio::AudioClip::make(s.name, std::move(s.samples), s.loops));
+        }
+        if (Stage* st = game.stage()) {
+            if (SoundManage* fx = st->Sound.get()) fx->clipsArrived();
+            if (MusicManage* music = st->Music.get()) music->clipsArrived();
+        }
+    };
     long long frames = 0;
     while (!shown.quitRequested()) {
         if (options.frames && frames >= *options.frames) break;
@@ -124,6 +166,18 @@ int run(int argc, char** argv) {
         host.poll();
         if (options.headless) player.act();
         game.step();
+        if (frames == 0) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+            // The wall-clock time lets a benchmark count from the launch,
+            // before the libraries were loaded.
+            const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::system_clock::now().time_since_epoch());
+            std::printf("First frame drawn %lld ms after start (at unix time %lld ms).\n",
+                        static_cast<long long>(ms.count()), static_cast<long long>(wall.count()));
+            std::fflush(stdout);
+            sounds = std::async(std::launch::async, makeSounds);
+        }
+        soundsReady();
         if (shown.takeFocusLoss()) {
             if (Stage* s = game.stage()) s->OnApplicationFocus(false);
         }

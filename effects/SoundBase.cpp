@@ -32,10 +32,9 @@ SoundBase::AudioClip SoundBase::clipFromField(const Hashtable& fields, std::stri
         return {};
     }
     AudioClip clip = AudioOutput::current().clips().find(v->asText());
-    if (clip.isNull()) {
-        Log::message("SoundBase: no sound named " + v->asText() + " yet, it plays silent");
-        clip = AudioClip::placeholder(v->asText());
-    }
+    // Not made yet (sounds are made after the first frame): a placeholder
+    // that every play looks up again, see resolved().
+    if (clip.isNull()) clip = AudioClip::placeholder(v->asText());
     return clip;
 }
 
@@ -44,6 +43,24 @@ void SoundBase::onBind(const Hashtable& fields) {
     if (AudioClip own = clipFromField(fields, "clip")) source_->setClip(std::move(own));
     if (const Value* loop = fields.Find("loop"); loop && loop->is(Value::Kind::Bool)) source_->setLoop(loop->asBool());
     if (const Value* vol = fields.Find("volume"); vol && vol->isNumber()) source_->setVolume(vol->asFloat());
+    if (const Value* awake = fields.Find("playOnAwake"); awake && awake->is(Value::Kind::Bool) && awake->asBool()) {
+        Resume();
+    }
+}
+
+SoundBase::AudioClip SoundBase::resolved(const AudioClip& clip) {
+    if (clip.isNull() || !clip.samples().empty()) return clip;
+    AudioClip made = AudioOutput::current().clips().find(clip.name());
+    return made.isNull() ? clip : made;
+}
+
+void SoundBase::clipsArrived() {
+    const AudioClip& own = source_->clip();
+    if (own.isNull() || !own.samples().empty()) return;
+    AudioClip made = resolved(own);
+    if (made.samples().empty()) return;
+    source_->setClip(std::move(made));
+    if (ownWanted_ && !display_mc_deleted) source_->play();
 }
 
 void SoundBase::PlaySound(int, float, float, float) {}
@@ -51,9 +68,9 @@ void SoundBase::PlaySound(int, float, float, float) {}
 void SoundBase::Play(const AudioClip& SoundClip, float v, float wait, int SoundId, float delay) {
     if (display_mc_deleted) return;
     if (wait <= 0 && delay <= 0) {
-        source_->playOneShot(SoundClip, v);
+        source_->playOneShot(resolved(SoundClip), v);
     } else if (CheckSoundById(SoundId, v, wait, delay)) {
-        source_->playOneShot(SoundClip, v);
+        source_->playOneShot(resolved(SoundClip), v);
     }
 }
 
@@ -82,12 +99,18 @@ void SoundBase::StopSound(int SoundId) {
 }
 
 void SoundBase::Pause() {
+    ownWanted_ = false;
     source_->stop();
     detachUpdate();
     WaitHash.clear();
 }
 
-void SoundBase::Resume() { source_->play(); }
+void SoundBase::Resume() {
+    ownWanted_ = true;
+    if (AudioClip made = resolved(source_->clip()); made != source_->clip()) source_->setClip(std::move(made));
+    // A placeholder plays nothing yet; clipsArrived() starts the real sound.
+    source_->play();
+}
 void SoundBase::Mute() { source_->setMute(true); }
 void SoundBase::UnMute() { source_->setMute(false); }
 

@@ -5,8 +5,14 @@
 //
 // The audio source comes from the current audio output when the player is
 // made (setAudioSource replaces it). Template fields: "clip" (the name of the
-// source's own clip in the output's clip library, the music), "loop" (bool)
-// and "volume" (0..1).
+// source's own clip in the output's clip library, the music), "loop" (bool),
+// "volume" (0..1) and "playOnAwake" (bool: the own clip starts as soon as
+// the player is made).
+//
+// Late sounds: a clip named before the library had it is a placeholder
+// (no samples). Every play looks a placeholder up again by name, so a sound
+// made after the player is heard from then on; clipsArrived() does the same
+// for the own clip and starts it when it should be playing by now.
 //
 // Booking rules (Play and CheckSoundById): a play with neither hold-back nor
 // delay is heard at once, however many of the same sound already play. With
@@ -41,6 +47,10 @@ public:
     void Pause();
     // Plays the source's own clip from its beginning.
     void Resume();
+    // The library has new clips: the own clip is looked up again, and
+    // started when it was meant to play (Resume or playOnAwake, no Pause
+    // since) but had no sound yet.
+    void clipsArrived();
     void Mute();
     void UnMute();
     void Dispose();
@@ -55,15 +65,20 @@ protected:
     void disposeAsChild() override { SoundBase::Dispose(); }
     void disposeOnEndOfLife() override { SoundBase::Dispose(); }
     // The clip of that name in the current output's library; a placeholder
-    // of that name (with a log line) when the library has none yet, so the
-    // clip can still be told apart; a null clip for a value that is not text.
+    // of that name when the library has none yet; a null clip for a value
+    // that is not text.
     static AudioClip clipFromField(const Hashtable& fields, std::string_view key);
+    // The clip itself, or for a placeholder the library's clip of that name
+    // when it has one by now.
+    static AudioClip resolved(const AudioClip& clip);
 
 private:
     void attachUpdate();
     void detachUpdate();
 
     std::unique_ptr<Engine::Audio::AudioSource> source_;
+    // The own clip was asked to play (Resume, playOnAwake) and not paused.
+    bool ownWanted_ = false;
 };
 
 // The background music player: the source's own clip is the music.

@@ -29,7 +29,6 @@ protected:
         scene.templates().add("Sound", t);
         sound = scene.instantiate("Sound")->behaviour<SoundManage>();
         frames(10);  // game time moves off 0
-        EXPECT_TRUE(logged("SoundBase: no sound named BeginClip yet, it plays silent"));
         log.clear();
     }
 
@@ -49,6 +48,51 @@ TEST_F(SoundPlayer, ClipFieldsFollowTheIdsAndUnassignedOnesPlaySilentPlaceholder
     EXPECT_EQ(sound->clipOf(GameConfig::BeginClip)->name(), "BeginClip");  // not in the library yet
     EXPECT_EQ(sound->clipOf(0), nullptr);
     EXPECT_EQ(sound->clipOf(14), nullptr);
+}
+
+// Sounds are made after the first frame: a player made before them plays
+// them from the moment they arrive, and its own clip starts then if it was
+// meant to be playing.
+TEST_F(SoundPlayer, SoundsThatArriveLateArePlayedFromThenOn) {
+    const AudioClip begin = AudioClip::make("BeginClip", std::vector<std::int16_t>(64, 100));
+    sound->PlaySound(GameConfig::BeginClip, 1, 0, 0);
+    ASSERT_EQ(audio.records().size(), 1u);
+    EXPECT_TRUE(audio.records()[0].clip.samples().empty());
+    audio.clips().add(begin);
+    sound->PlaySound(GameConfig::BeginClip, 1, 0, 0);
+    ASSERT_EQ(audio.records().size(), 2u);
+    EXPECT_EQ(audio.records()[1].clip, begin);
+
+    Engine::TemplateNode t;
+    t.name = "Music";
+    t.behaviours.push_back({"MusicManage", Hashtable{{"clip", "music"}, {"loop", true}, {"playOnAwake", true}}, {}});
+    scene.templates().add("Music", t);
+    MusicManage* music = scene.instantiate("Music")->behaviour<MusicManage>();
+    ASSERT_EQ(audio.records().size(), 3u);  // on awake: nothing to hear yet
+    EXPECT_EQ(audio.records()[2].kind, AudioRecord::Kind::Clip);
+    const AudioClip loop = AudioClip::make("music", std::vector<std::int16_t>(64, 7), true);
+    audio.clips().add(loop);
+    music->clipsArrived();
+    ASSERT_EQ(audio.records().size(), 4u);
+    EXPECT_EQ(audio.records()[3].clip, loop);
+    EXPECT_TRUE(music->audio().isPlaying());
+    music->clipsArrived();  // nothing new: no restart
+    EXPECT_EQ(audio.records().size(), 4u);
+
+    // Paused before its sound came: it stays quiet until resumed.
+    t.name = "Menu music";
+    t.behaviours.back().fields.Set("clip", "menu music");
+    scene.templates().add("Menu music", t);
+    MusicManage* paused = scene.instantiate("Menu music")->behaviour<MusicManage>();
+    paused->Pause();
+    audio.clips().add(AudioClip::make("menu music", std::vector<std::int16_t>(64, 9), true));
+    const std::size_t before = audio.records().size();
+    paused->clipsArrived();
+    EXPECT_EQ(audio.records().size(), before);
+    EXPECT_FALSE(paused->audio().isPlaying());
+    paused->Resume();
+    EXPECT_EQ(audio.records().back().clip.name(), "menu music");
+    EXPECT_FALSE(audio.records().back().clip.samples().empty());
 }
 
 TEST_F(SoundPlayer, PlaysWithoutHoldBackOverlapAndUnknownIdsAreIgnored) {
