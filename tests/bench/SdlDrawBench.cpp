@@ -45,6 +45,9 @@ void BM_WindowFrame160Sprites(benchmark::State& state) {
     // Full size where the display has room (Xvfb with a tall screen); the
     // dummy display is 1024 x 768, so there the window shrinks to 460 x 768.
     o.paced = false;
+    // The scene stands still: without this the window would skip every
+    // frame after the first, and the case would time nothing.
+    o.reuse = false;
     o.textures = Engine::Sdl::artTextureSource(art);
     auto backend = Engine::Sdl::SdlBackend::create(std::move(o));
     if (!backend) {

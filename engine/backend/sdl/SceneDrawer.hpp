@@ -25,8 +25,22 @@
 // clips as its rectangle, which is what the game's masks are (the banner's
 // caption window).
 //
-// The scratch lists are kept between frames: drawing a steady scene does
-// not allocate.
+// Each frame is first planned: one record per thing drawn, holding all that
+// decides its pixels (texture, screen corners, texture window, colour,
+// clip, a line's vertices) in drawing order. The window (update()) compares
+// the plan with the last frame's: nothing changed, nothing is drawn; a few
+// things changed, only the rectangles they covered before and cover now are
+// drawn again, over the window's kept pixels. A texture uploaded since the
+// last frame makes it draw whole (a new texture may sit where a dropped one
+// was). The scratch lists are kept between frames: drawing a steady scene
+// does not allocate.
+//
+// On the software renderer drawing the logical screen one to one, upright
+// copies land on whole pixels, their position and size each rounded (the
+// renderer would cut the fractions off anyway, and cut separately the two
+// edges make a sprite of its picture's size one pixel narrower now and
+// then, blended scaled). Sub-pixel drift then compares as no change.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -45,24 +59,41 @@ namespace Engine::Sdl {
 
 class SceneDrawer {
 public:
-    // Draws on top of what the target holds (the caller clears it).
+    // Draws everything on top of what the target holds (the caller clears it).
     void draw(const Scene& scene, SDL_Renderer* renderer, TextureCache& textures, Vec2 screen);
 
-    // What the last draw() drew (sprites with a texture and lines).
-    std::size_t drawn() const { return drawn_; }
-
-    // Keeps the leading run of upright sprites that stood still since the
-    // last frame (background, frames, panels) composed in one texture and
-    // copies that instead of blending them again. Valid only for a caller
-    // that clears its target to opaque black before draw(), at scale 1.
-    void setStaticCache(bool on) { staticCache_ = on; }
-    // The renderer lost its targets: the cached composition is gone too.
+    enum class Redraw {
+        Nothing,  // the picture did not change: nothing drawn, nothing to present
+        Part,     // only the changed rectangles were drawn again
+        Whole,    // cleared and drawn whole
+    };
+    // Brings the window's picture (the renderer's default target) up to date
+    // with the scene, clearing it itself. keepsPixels: what was drawn stays
+    // in the target after a present (the software renderer's window
+    // surface), so drawing again only where things changed is valid; without
+    // it a changed frame is always drawn whole. Partial redraws also need
+    // the output to be the logical screen one to one.
+    //
+    // The leading run of upright sprites that stood still since the last
+    // frame (background, frames, panels) is kept composed in one texture and
+    // copied instead of being blended again.
+    Redraw update(const Scene& scene, SDL_Renderer* renderer, TextureCache& textures, Vec2 screen, bool keepsPixels);
+    // The next update() draws whole: the window's pixels were lost or are
+    // not known (exposed, resized, restored).
+    void redrawAll() { wholeNext_ = true; }
+    // The renderer lost its targets: the composed still layers are gone too.
     void invalidate() {
         cached_.clear();
-        lastKeys_.clear();
         cache_.reset();
         cacheRenderer_ = nullptr;
+        wholeNext_ = true;
     }
+
+    // What the last draw() or update() drew (sprites with a texture and
+    // lines; what the composed still layers stand for counts).
+    std::size_t drawn() const { return drawn_; }
+    // Logical pixels the last update() drew again (rectangles may overlap).
+    long long redrawnArea() const { return redrawnArea_; }
 
 private:
     struct Item {
@@ -98,41 +129,108 @@ private:
                    a.colour.b == b.colour.b && a.colour.a == b.colour.a && a.plain == b.plain;
         }
     };
-    struct SpritePlan {
-        const TextureCache::Entry* tex = nullptr;
+    // One thing to draw, as planned. Its node is valid only during the
+    // frame that planned it (for log lines); a record kept from the last
+    // frame is compared by value, never followed to its node.
+    struct Record {
+        // Its place in the drawing order (unique: the serial names the node).
+        int layer = 0;
+        int order = 0;
+        float depth = 0;
+        std::uint64_t serial = 0;
+        bool line = false;
+        const Node* node = nullptr;
+
+        SDL_Texture* tex = nullptr;  // null: a line in its colours only
+        bool clipped = false;
+        SDL_Rect clip{};  // the mask's rectangle, when clipped
+        // A sprite:
         SDL_Color colour{};
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
         SDL_FPoint p[4]{};
         bool upright = false;
-        Copy copy;
+        Copy copy;  // when upright
+        // A line: its vertices and indices in the frame's lists.
+        std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+
+        SDL_Rect bounds{};  // the logical pixels it can touch (clip and screen applied)
+        // Drawing it clipped to any rectangle gives, inside the rectangle,
+        // exactly the pixels of drawing it whole: true of copies at the
+        // picture's own size only (a scaled copy samples from where the clip
+        // cuts it, triangles and lines are left to SDL's rules).
+        bool exact = false;
+    };
+    struct Frame {
+        std::vector<Record> records;
+        std::vector<SDL_Vertex> vertices;  // the lines'
+        std::vector<int> indices;          // per line, from its first vertex
+        void clear() {
+            records.clear();
+            vertices.clear();
+            indices.clear();
+        }
     };
     static constexpr std::size_t kMinStaticCopies = 2;
+    static constexpr std::size_t kMaxRects = 8;
+    // Rectangles closer than this are drawn as one.
+    static constexpr int kMergeGap = 16;
 
-    // False when the sprite draws nothing.
-    bool planSprite(const Node& node, TextureCache& textures, const View& view, SpritePlan& plan);
+    bool viewOf(const Scene& scene, Vec2 screen, View& view) const;
+    // The software renderer drawing the logical screen one to one puts a
+    // copy on whole pixels anyway (it cuts the fractions off): the plan
+    // snaps copies itself, so that two frames compare as they are drawn.
+    static bool snapsToPixels(SDL_Renderer* renderer, Vec2 screen);
+    void collect(const Scene& scene);
+    // Plans items_ into frame_ (this frame's records).
+    void plan(TextureCache& textures, const View& view);
+    // False when the sprite or line draws nothing.
+    bool planSprite(const Node& node, TextureCache& textures, const View& view, Record& rec);
+    bool planLine(const Node& node, TextureCache& textures, const View& view, Record& rec);
+    // The clip rectangle of mask; false when it covers no pixel.
+    bool clipOf(const Node* mask, const View& view, SDL_Rect& clip);
+    void finish(Record& rec, int w, int h);
+
     static bool execute(SDL_Renderer* renderer, const Copy& copy);
-    // Draws the cached still prefix; returns how many items it stands for.
-    std::size_t drawStaticPrefix(SDL_Renderer* renderer, TextureCache& textures, const View& view);
-    void drawSprite(const Node& node, SDL_Renderer* renderer, TextureCache& textures, const View& view);
-    void drawLine(const Node& node, SDL_Renderer* renderer, TextureCache& textures, const View& view);
+    void drawRecord(SDL_Renderer* renderer, const Record& rec);
+    // Sets the clip rectangle unless it is already set (null: none).
+    void setClip(SDL_Renderer* renderer, const SDL_Rect* clip);
     void warnOnce(const std::string& key, const std::string& text);
-    // The clip for the items of mask (null: none); false when the mask's
-    // rectangle covers no pixel, so its items draw nothing.
-    bool applyClip(SDL_Renderer* renderer, const Node* mask, const View& view);
+
+    // The records the composed still layers stand for, from 0 (0: the
+    // composition is not usable this frame). compose: the composition may be
+    // made again to stand for this frame's still prefix.
+    std::size_t stillPrefix(SDL_Renderer* renderer, int w, int h, bool compose);
+    // Collects in rects_ where this frame differs from the last; false when
+    // that is too much to be worth drawing in part.
+    bool changedRects(int w, int h);
+    // a (of this frame) shows the same pixels as b (of the last one).
+    bool same(const Record& a, const Record& b) const;
+    void addRect(SDL_Rect r);
+    // Everything as it is, clearing first; the composition is used when the
+    // output is the logical screen one to one.
+    void drawWhole(SDL_Renderer* renderer, int w, int h, bool oneToOne);
+    void drawPart(SDL_Renderer* renderer, int w, int h);
 
     std::vector<Item> items_;
-    std::vector<SDL_Vertex> vertices_;
-    std::vector<int> indices_;
+    Frame frame_, last_;  // this frame's plan and the last one's
     std::vector<Vec2> world_;
     std::vector<float> along_;
     std::unordered_set<std::string> warned_;
+    bool snap_ = false;  // copies on whole pixels this frame
     std::size_t drawn_ = 0;
-    const Node* clipMask_ = nullptr;  // the mask whose clip is set now
-    bool clipEmpty_ = false;
+    long long redrawnArea_ = 0;
+    bool clipSet_ = false;
+    SDL_Rect clipNow_{};
+    std::array<SDL_Rect, kMaxRects> rects_{};
+    std::size_t rectCount_ = 0;
 
-    bool staticCache_ = false;
-    std::vector<Copy> keys_, lastKeys_, cached_;
-    std::vector<std::size_t> keyEnds_;  // per key: the index of the item after it
+    bool wholeNext_ = true;
+    SDL_Renderer* lastRenderer_ = nullptr;
+    std::size_t lastUploads_ = 0;
+    int lastW_ = 0, lastH_ = 0, lastOutW_ = 0, lastOutH_ = 0;
+
+    std::vector<Copy> cached_;  // what the composition shows, in order
     TexturePtr cache_;
     SDL_Renderer* cacheRenderer_ = nullptr;
     int cacheW_ = 0, cacheH_ = 0;

@@ -47,6 +47,9 @@ struct SdlBackend::Impl {
 
     Scene* scene = nullptr;
     bool vsync = false;
+    // The window's pixels stay in the renderer's target after a present.
+    bool keepsPixels = false;
+    Redraw lastRedraw = Redraw::Whole;
     double period = kDefaultPeriod;
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 frameStart = 0;
@@ -105,6 +108,10 @@ bool SdlBackend::Impl::open() {
     // The software renderer accepts the vsync flag but cannot wait for the
     // display: only an accelerated one paces by itself.
     vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    // The software renderer draws straight into the window's surface, which
+    // a present only hands to the display; an accelerated renderer's back
+    // buffer is undefined after a present.
+    keepsPixels = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_RenderSetLogicalSize(renderer.get(), options.logicalWidth, options.logicalHeight);
     SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
     textures.setRenderer(renderer.get());
@@ -136,9 +143,21 @@ void SdlBackend::Impl::pumpEvents(bool& quit) {
                 drawer.invalidate();
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    input.lost(pending);
-                    focusLost = true;
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        input.lost(pending);
+                        focusLost = true;
+                        break;
+                    // What the window showed may be gone (uncovered, a new
+                    // surface after a resize, back from minimised).
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_DISPLAY_CHANGED: drawer.redrawAll(); break;
+                    default: break;
                 }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
@@ -234,16 +253,34 @@ double SdlBackend::beginFrame() {
 
 void SdlBackend::endFrame(const Scene& scene) {
     SDL_Renderer* r = impl_->renderer.get();
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    impl_->drawer.setStaticCache(true);
-    impl_->drawer.draw(scene, r, impl_->textures, impl_->logical());
+    SceneDrawer& drawer = impl_->drawer;
+    if (impl_->options.reuse) {
+        // A frame read back must be in the target: only kept pixels are.
+        if (captureNext_ && !impl_->keepsPixels) drawer.redrawAll();
+        switch (drawer.update(scene, r, impl_->textures, impl_->logical(), impl_->keepsPixels)) {
+            case SceneDrawer::Redraw::Nothing: impl_->lastRedraw = Redraw::Nothing; break;
+            case SceneDrawer::Redraw::Part: impl_->lastRedraw = Redraw::Part; break;
+            case SceneDrawer::Redraw::Whole: impl_->lastRedraw = Redraw::Whole; break;
+        }
+    } else {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        drawer.draw(scene, r, impl_->textures, impl_->logical());
+        impl_->lastRedraw = Redraw::Whole;
+    }
     if (captureNext_) {
         captureNext_ = false;
         impl_->capture();
     }
-    SDL_RenderPresent(r);
+    if (impl_->lastRedraw != Redraw::Nothing) SDL_RenderPresent(r);
     if (impl_->options.paced) impl_->pace();
+}
+
+SdlBackend::Redraw SdlBackend::lastRedraw() const { return impl_->lastRedraw; }
+long long SdlBackend::lastRedrawnArea() const {
+    const SdlBackendOptions& o = impl_->options;
+    if (!o.reuse) return static_cast<long long>(o.logicalWidth) * o.logicalHeight;
+    return impl_->drawer.redrawnArea();
 }
 
 std::string SdlBackend::rendererName() const {

@@ -8,6 +8,13 @@
 // The scene's screen size is always the logical size: the letterbox keeps
 // its shape whatever the window's.
 //
+// Drawing: a frame that shows nothing new is neither drawn nor presented
+// (the window keeps its picture; the timed pacing still holds the loop to
+// the display's rate). With the software renderer, whose window pixels stay
+// between presents, a frame where a few things changed draws again only the
+// rectangles they covered and cover. A window that was exposed, resized,
+// shown or restored, or a renderer that lost its targets, is drawn whole.
+//
 // Renderer choice: an accelerated renderer with vsync, else an accelerated
 // one without, else SDL's software renderer (Xvfb, the dummy driver, no
 // GPU). SDL_RENDER_DRIVER picks one by name, as SDL documents.
@@ -35,6 +42,9 @@ struct SdlBackendOptions {
     bool vsync = true;
     // Off: frames are not held back to the display's rate (tests).
     bool paced = true;
+    // Off: every frame is drawn whole from the scene and presented, nothing
+    // reused from earlier frames (what the tests compare the window with).
+    bool reuse = true;
     TextureSource textures;
 };
 
@@ -68,6 +78,12 @@ public:
     // and forgets it.
     void captureNextFrame() { captureNext_ = true; }
     Image captured();
+
+    // How the last endFrame() brought the window up to date.
+    enum class Redraw { Nothing, Part, Whole };
+    Redraw lastRedraw() const;
+    // The logical pixels it drew again.
+    long long lastRedrawnArea() const;
 
 private:
     struct Impl;
