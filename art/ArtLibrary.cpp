@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <utility>
 
 #include "art/BubbleArt.hpp"
 #include "art/ButtonArt.hpp"
@@ -24,7 +25,7 @@ using Tavolin::Core::Utils::Log;
 namespace {
 
 template <class Glyphs>
-Texture makeTexture(std::string_view name, Glyphs&& glyphs) {
+Texture drawTexture(std::string_view name, Glyphs&& glyphs) {
     for (int i = 0; i < BubbleArt::kColors; ++i) {
         if (BubbleArt::styles()[static_cast<std::size_t>(i)].name == name) return BubbleArt::bubble(i);
     }
@@ -39,6 +40,13 @@ Texture makeTexture(std::string_view name, Glyphs&& glyphs) {
     if (name.starts_with("icon_")) return IconArt::icon(name);
     if (name == "logo" || name.starts_with("caption_")) return CaptionArt::caption(name, glyphs());
     return PanelArt::panel(name);
+}
+
+// Drawn, then at the library's scale (the drawing is dropped here, on the
+// thread that made it).
+template <class Glyphs>
+Texture makeTexture(std::string_view name, Glyphs&& glyphs, float pixelsPerDesignUnit) {
+    return rescaled(drawTexture(name, std::forward<Glyphs>(glyphs)), pixelsPerDesignUnit);
 }
 
 // Whether drawing the texture needs letters.
@@ -67,7 +75,8 @@ const Sound& silentSound() {
 
 }  // namespace
 
-ArtLibrary::ArtLibrary(ArtOptions options) : fontPath_(std::move(options.fontPath)) {}
+ArtLibrary::ArtLibrary(ArtOptions options)
+    : fontPath_(std::move(options.fontPath)), pixelsPerDesignUnit_(options.pixelsPerDesignUnit) {}
 ArtLibrary::~ArtLibrary() = default;
 
 const std::vector<std::string>& ArtLibrary::textureNames() {
@@ -107,7 +116,7 @@ const Texture& ArtLibrary::texture(std::string_view name) {
         }
         return missingTexture();
     }
-    auto made = std::make_unique<Texture>(makeTexture(name, [this]() -> const GlyphSource& { return glyphs(); }));
+    auto made = std::make_unique<Texture>(makeTexture(name, [this]() -> const GlyphSource& { return glyphs(); }, pixelsPerDesignUnit_));
     const Texture& ref = *made;
     textures_.emplace(std::string(name), std::move(made));
     return ref;
@@ -193,7 +202,7 @@ void ArtLibrary::prepare(const std::vector<std::string>& names, unsigned threads
                     font();
                     if (ownFailed) continue;
                 }
-                madeTextures[i] = std::make_unique<Texture>(makeTexture(name, font));
+                madeTextures[i] = std::make_unique<Texture>(makeTexture(name, font, pixelsPerDesignUnit_));
             } else {
                 const int id = SoundEffects::idOf(name);
                 madeSounds[i] = std::make_unique<Sound>(id == 0 ? MusicLoop::music() : SoundEffects::effect(id));
@@ -207,11 +216,21 @@ void ArtLibrary::prepare(const std::vector<std::string>& names, unsigned threads
     }  // joins
     for (std::size_t i = 0; i < todo.size(); ++i) {
         if (!madeTextures[i] && !madeSounds[i]) {
-            madeTextures[i] = std::make_unique<Texture>(makeTexture(todo[i], [this]() -> const GlyphSource& { return glyphs(); }));
+            madeTextures[i] = std::make_unique<Texture>(
+                makeTexture(todo[i], [this]() -> const GlyphSource& { return glyphs(); }, pixelsPerDesignUnit_));
         }
         if (madeTextures[i]) textures_.emplace(todo[i], std::move(madeTextures[i]));
         if (madeSounds[i]) sounds_.emplace(todo[i], std::move(madeSounds[i]));
     }
+}
+
+Texture ArtLibrary::take(std::string_view name) {
+    texture(name);
+    auto it = textures_.find(name);
+    if (it == textures_.end()) return missingTexture();
+    Texture t = std::move(*it->second);
+    textures_.erase(it);
+    return t;
 }
 
 void ArtLibrary::release(std::string_view name) {

@@ -32,6 +32,10 @@ namespace Art {
 struct ArtOptions {
     // The font file; empty: $BUBBLES_FONT, then Debian's DejaVu Sans Bold.
     std::string fontPath;
+    // Textures at this many pixels per design unit (art/Texture.hpp:
+    // rescaled), brought there as soon as each is drawn, so the library
+    // never holds the larger drawings; 0: the art's own two or three times.
+    float pixelsPerDesignUnit = 0;
 };
 
 class ArtLibrary {
@@ -68,12 +72,17 @@ public:
     // Drops a texture or sound (say, once the backend has its own copy);
     // the next request makes it again.
     void release(std::string_view name);
+    // The texture handed over instead of copied: made when it is not made
+    // yet, then no longer kept (as after release()). An unknown name gives
+    // the transparent stand-in, as texture() does.
+    Texture take(std::string_view name);
 
     // The letters in use (opened on first need).
     const GlyphSource& glyphs();
 
 private:
     std::string fontPath_;
+    float pixelsPerDesignUnit_ = 0;
     std::unique_ptr<GlyphSource> glyphs_;
     std::map<std::string, std::unique_ptr<Texture>, std::less<>> textures_;
     std::map<std::string, std::unique_ptr<Sound>, std::less<>> sounds_;

@@ -79,14 +79,10 @@ Texture drawButton(const ButtonKind& kind) {
     const float s = kind.icon.empty() ? kWideScale : kRoundScale;
     const float cellW = kind.width + 2 * kMargin, cellH = kind.height + 2 * (kMargin + kDepth);
     const int cw = static_cast<int>(std::lround(cellW * s)), ch = static_cast<int>(std::lround(cellH * s));
-    Canvas canvas(cw * 3, ch);
     const std::array<Look, 3> looks{Look::Up, Look::Down, Look::Over};
-    for (int i = 0; i < 3; ++i) {
-        Canvas cell(cw, ch);
+    return Texture::cells(std::string(kind.name), cw, ch, 3, 1, cellW, cellH, [&](int i, Canvas& cell) {
         drawFrame(cell, kind, static_cast<float>(cw) * 0.5f, static_cast<float>(ch) * 0.5f, looks[static_cast<std::size_t>(i)], s);
-        canvas.draw(cell, i * cw, 0);
-    }
-    return Texture::sheet(std::string(kind.name), canvas, 3, 1, cellW, cellH);
+    });
 }
 
 }  // namespace

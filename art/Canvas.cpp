@@ -6,9 +6,12 @@
 
 namespace Art {
 
-Canvas::Canvas(int width, int height)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)),
-      data_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0.0f) {}
+Canvas::Canvas(int width, int height) : Canvas(width, height, 0, height) {}
+
+Canvas::Canvas(int width, int height, int firstRow, int rows)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), top_(std::clamp(firstRow, 0, height_)),
+      rows_(std::clamp(rows, 0, height_ - top_)),
+      data_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(rows_) * 4, 0.0f) {}
 
 Rgba Canvas::straight(int x, int y) const {
     const Premul p = pixel(x, y);
@@ -17,8 +20,8 @@ Rgba Canvas::straight(int x, int y) const {
 }
 
 void Canvas::draw(const Canvas& src, int dx, int dy, float opacity) {
-    const int x0 = std::max(0, dx), y0 = std::max(0, dy);
-    const int x1 = std::min(width_, dx + src.width_), y1 = std::min(height_, dy + src.height_);
+    const int x0 = std::max(0, dx), y0 = std::max({0, dy, top_});
+    const int x1 = std::min(width_, dx + src.width_), y1 = std::min({height_, dy + src.height_, top_ + rows_});
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             Premul s = src.pixel(x - dx, y - dy);
@@ -61,7 +64,7 @@ void Canvas::drawTransformed(const Canvas& src, int sx, int sy, int sw, int sh, 
     if (scale <= 0 || sw <= 0 || sh <= 0) return;
     const float cs = std::cos(angle), sn = std::sin(angle);
     const float halfDiag = 0.5f * std::sqrt(static_cast<float>(sw * sw + sh * sh)) * scale;
-    const PixelSpan span = PixelSpan::of(Box{centre.x - halfDiag, centre.y - halfDiag, centre.x + halfDiag, centre.y + halfDiag}, width_, height_);
+    const PixelSpan span = held(PixelSpan::of(Box{centre.x - halfDiag, centre.y - halfDiag, centre.x + halfDiag, centre.y + halfDiag}, width_, height_));
     // Shrinking: average n by n samples per destination pixel.
     const int n = std::clamp(static_cast<int>(std::ceil(1.0f / scale)), 1, 8);
     const float inv = 1.0f / static_cast<float>(n * n);
@@ -86,47 +89,56 @@ void Canvas::drawTransformed(const Canvas& src, int sx, int sy, int sw, int sh, 
 }
 
 void Canvas::blur(float radius) {
-    if (!data_.empty()) boxBlur(data_.data(), width_, height_, 4, radius);
+    if (!data_.empty()) boxBlur(data_.data(), width_, rows_, 4, radius);
 }
 
 Mask Canvas::alphaMask() const {
     Mask m(width_, height_);
-    for (int y = 0; y < height_; ++y) {
+    for (int y = top_; y < top_ + rows_; ++y) {
         for (int x = 0; x < width_; ++x) m.at(x, y) = data_[index(x, y) + 3];
     }
     return m;
 }
 
 std::vector<std::uint8_t> Canvas::toRgba8(bool dither) const {
-    const std::size_t n = data_.size() / 4;
-    std::vector<std::uint8_t> out(n * 4, 0);
-    // 1: visible, 0: transparent, 2: transparent and already queued.
-    std::vector<std::uint8_t> state(n, 0);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+    writeRgba8(out.data(), width_, 0, 0, dither);
+    bleedEdges(out.data(), width_, height_);
+    return out;
+}
+
+void Canvas::writeRgba8(std::uint8_t* out, int outWidth, int dx, int dy, bool dither) const {
     static constexpr std::array<int, 16> kBayer{0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
-    for (int y = 0; y < height_; ++y) {
+    for (int y = top_; y < top_ + rows_; ++y) {
+        const int oy = y + dy;
         std::array<float, 4> bias{0.5f, 0.5f, 0.5f, 0.5f};
         if (dither) {
-            for (int k = 0; k < 4; ++k) bias[static_cast<std::size_t>(k)] = (static_cast<float>(kBayer[static_cast<std::size_t>((y & 3) * 4 + k)]) + 0.5f) / 16.0f;
+            for (int k = 0; k < 4; ++k) bias[static_cast<std::size_t>(k)] = (static_cast<float>(kBayer[static_cast<std::size_t>((oy & 3) * 4 + k)]) + 0.5f) / 16.0f;
         }
-        const std::size_t row = pixelIndex(0, y, width_);
-        const float* p = &data_[row * 4];
-        std::uint8_t* o = &out[row * 4];
+        const float* p = &data_[index(0, y)];
+        std::uint8_t* o = &out[pixelIndex(dx, oy, outWidth) * 4];
         // Branch-free, so the compiler can do several pixels at once; a
         // pixel too faint to show comes out as 0, 0, 0, 0.
         for (int x = 0; x < width_; ++x, p += 4, o += 4) {
             const float a = p[3];
-            const float b = bias[static_cast<std::size_t>(x & 3)];
+            const float b = bias[static_cast<std::size_t>((x + dx) & 3)];
             const float k = a > 0.5f / 255.0f ? 255.0f / a : 0.0f;
             o[0] = static_cast<std::uint8_t>(std::min(p[0] * k + b, 255.0f) * (k > 0 ? 1.0f : 0.0f));
             o[1] = static_cast<std::uint8_t>(std::min(p[1] * k + b, 255.0f) * (k > 0 ? 1.0f : 0.0f));
             o[2] = static_cast<std::uint8_t>(std::min(p[2] * k + b, 255.0f) * (k > 0 ? 1.0f : 0.0f));
             o[3] = static_cast<std::uint8_t>(std::min(a * 255.0f + b, 255.0f) * (k > 0 ? 1.0f : 0.0f));
         }
-        for (int x = 0; x < width_; ++x) state[row + static_cast<std::size_t>(x)] = out[(row + static_cast<std::size_t>(x)) * 4 + 3] > 0 ? 1 : 0;
     }
+}
+
+void bleedEdges(std::uint8_t* out, int width, int height) {
+    const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // 1: visible, 0: transparent, 2: transparent and already queued.
+    std::vector<std::uint8_t> state(n, 0);
+    for (std::size_t i = 0; i < n; ++i) state[i] = out[i * 4 + 3] > 0 ? 1 : 0;
     // Transparent pixels next to visible ones take their neighbours' colour,
     // two rings deep: enough for linear filtering at any scale.
-    const auto w = static_cast<std::size_t>(width_);
+    const auto w = static_cast<std::size_t>(width);
     auto forNeighbours = [&](std::size_t i, auto f) {
         const std::size_t x = i % w;
         if (x > 0) f(i - 1);
@@ -135,17 +147,17 @@ std::vector<std::uint8_t> Canvas::toRgba8(bool dither) const {
         if (i + w < n) f(i + w);
     };
     std::vector<std::size_t> ring;
-    for (int y = 0; y < height_; ++y) {
-        const std::uint8_t* up = y > 0 ? &state[pixelIndex(0, y - 1, width_)] : nullptr;
-        const std::uint8_t* down = y + 1 < height_ ? &state[pixelIndex(0, y + 1, width_)] : nullptr;
-        std::uint8_t* mid = &state[pixelIndex(0, y, width_)];
-        for (int x = 0; x < width_; ++x) {
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* up = y > 0 ? &state[pixelIndex(0, y - 1, width)] : nullptr;
+        const std::uint8_t* down = y + 1 < height ? &state[pixelIndex(0, y + 1, width)] : nullptr;
+        std::uint8_t* mid = &state[pixelIndex(0, y, width)];
+        for (int x = 0; x < width; ++x) {
             if (mid[x] != 0) continue;
-            const bool touches = (x > 0 && mid[x - 1] == 1) || (x + 1 < width_ && mid[x + 1] == 1) ||
+            const bool touches = (x > 0 && mid[x - 1] == 1) || (x + 1 < width && mid[x + 1] == 1) ||
                                  (up != nullptr && up[x] == 1) || (down != nullptr && down[x] == 1);
             if (touches) {
                 mid[x] = 2;
-                ring.push_back(pixelIndex(x, y, width_));
+                ring.push_back(pixelIndex(x, y, width));
             }
         }
     }
@@ -172,7 +184,6 @@ std::vector<std::uint8_t> Canvas::toRgba8(bool dither) const {
         }
         ring.swap(next);
     }
-    return out;
 }
 
 }  // namespace Art

@@ -7,6 +7,17 @@
 // are anti-aliased by their distance; paints are a plain Rgba or anything
 // callable as Rgba(Vec2) (art/Gradient.hpp). Pixel (x, y) covers the square
 // from (x, y) to (x + 1, y + 1); its centre is (x + 0.5, y + 0.5).
+//
+// A band is a canvas that holds only some rows of a larger picture (16
+// bytes a pixel add up: a whole 480 x 630 canvas is 4.8 MB). Drawing on it
+// works in the whole picture's coordinates and gives its rows exactly the
+// values drawing on the whole canvas would (every operation works pixel by
+// pixel; soft fills make their blurred mask for the whole picture), so a
+// picture can be drawn band after band into its 8-bit pixels
+// (Texture::drawn). Two exceptions, for whole canvases only: blur() and
+// alphaMask() see just the rows held. draw() reads the source at the rows
+// it writes: a source band must hold the same rows (Canvas::like).
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -52,13 +63,21 @@ class Canvas {
 public:
     Canvas() = default;
     Canvas(int width, int height);
+    // The band of rows firstRow .. firstRow + rows of a width x height picture.
+    Canvas(int width, int height, int firstRow, int rows);
+    // An empty canvas holding the same rows as other.
+    static Canvas like(const Canvas& other) { return Canvas(other.width_, other.height_, other.top_, other.rows_); }
 
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return data_.empty(); }
+    // The rows held: all of them unless this is a band.
+    int firstRow() const { return top_; }
+    int rows() const { return rows_; }
 
+    // Transparent outside the picture and outside the rows held.
     Premul pixel(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+        if (x < 0 || y < top_ || x >= width_ || y >= top_ + rows_) return {};
         const float* p = &data_[index(x, y)];
         return {p[0], p[1], p[2], p[3]};
     }
@@ -126,20 +145,36 @@ public:
     // neighbours, so that linear filtering of the texture shows no dark
     // fringe. With `dither`, an ordered dither hides banding in gradients.
     std::vector<std::uint8_t> toRgba8(bool dither = false) const;
+    // The first half of that: the rows held, converted into an RGBA image
+    // `outWidth` pixels wide with this canvas's (0, 0) at (dx, dy), the
+    // dither following the image's coordinates. bleedEdges() then does the
+    // second half for the whole image.
+    void writeRgba8(std::uint8_t* out, int outWidth, int dx, int dy, bool dither) const;
 
 private:
     // Offset of the pixel's first component (four floats per pixel).
     std::size_t index(int x, int y) const {
-        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
+        return (static_cast<std::size_t>(y - top_) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
+    }
+    // The part of a span in the rows held.
+    PixelSpan held(PixelSpan s) const {
+        s.y0 = std::max(s.y0, top_);
+        s.y1 = std::min(s.y1, top_ + rows_);
+        return s;
     }
 
     int width_ = 0, height_ = 0;
+    int top_ = 0, rows_ = 0;
     std::vector<float> data_;
 };
 
+// Gives the fully transparent pixels of an RGBA image that touch visible
+// ones their neighbours' colour, two rings deep (see toRgba8).
+void bleedEdges(std::uint8_t* rgba, int width, int height);
+
 template <class Shape, class Paint>
 void Canvas::fill(const Shape& shape, const Paint& paint, float opacity) {
-    const PixelSpan s = PixelSpan::of(shape.bounds(), width_, height_);
+    const PixelSpan s = held(PixelSpan::of(shape.bounds(), width_, height_));
     auto paintRun = [&](int x0, int x1, int y) {
         if constexpr (std::is_same_v<Paint, Rgba>) {
             const float a = paint.a * opacity;
@@ -170,8 +205,11 @@ void Canvas::fillSoft(const Shape& shape, float blur, const Paint& paint, float 
 
 template <class Shape, class Clip, class Paint>
 void Canvas::fillSoft(const Shape& shape, float blur, const Clip& clip, const Paint& paint, float opacity) {
+    // The mask covers the span in the whole picture, for a band too: its
+    // blurred values then do not depend on which rows are held.
     const PixelSpan r = PixelSpan::of(shape.bounds().grown(static_cast<float>(blurReach(blur))), width_, height_);
-    if (r.empty()) return;
+    const PixelSpan rows = held(r);
+    if (rows.empty()) return;
     // Wide blurs are done on a coarser mask (a soft shadow has no detail to
     // lose) and read back with bilinear filtering.
     const int k = blur >= 8.0f ? static_cast<int>(blur / 4.0f) : 1;
@@ -180,7 +218,7 @@ void Canvas::fillSoft(const Shape& shape, float blur, const Clip& clip, const Pa
     Mask m((r.x1 - r.x0 + k - 1) / k + 1, (r.y1 - r.y0 + k - 1) / k + 1);
     m.fill(Scaled<Shape>{shape, origin, fk});
     m.blur(blur / fk);
-    for (int y = r.y0; y < r.y1; ++y) {
+    for (int y = rows.y0; y < rows.y1; ++y) {
         for (int x = r.x0; x < r.x1; ++x) {
             float c = k == 1 ? m.at(x - r.x0, y - r.y0)
                              : m.sample((static_cast<float>(x) + 0.5f - origin.x) / fk, (static_cast<float>(y) + 0.5f - origin.y) / fk);
@@ -194,8 +232,8 @@ void Canvas::fillSoft(const Shape& shape, float blur, const Clip& clip, const Pa
 
 template <class Paint>
 void Canvas::fillMask(const Mask& mask, int dx, int dy, const Paint& paint, float opacity) {
-    const int x0 = std::max(0, dx), y0 = std::max(0, dy);
-    const int x1 = std::min(width_, dx + mask.width()), y1 = std::min(height_, dy + mask.height());
+    const int x0 = std::max(0, dx), y0 = std::max({0, dy, top_});
+    const int x1 = std::min(width_, dx + mask.width()), y1 = std::min({height_, dy + mask.height(), top_ + rows_});
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             const float c = mask.at(x - dx, y - dy);
@@ -211,7 +249,7 @@ void Canvas::clip(const Shape& shape) {
         for (int i = 0; i < 4; ++i) p[i] *= c;
     };
     scanShape(
-        shape, PixelSpan{0, 0, width_, height_}, [](int, int, int) {}, scale,
+        shape, PixelSpan{0, top_, width_, top_ + rows_}, [](int, int, int) {}, scale,
         [&](int x0, int x1, int y) {
             for (int x = x0; x < x1; ++x) scale(x, y, 0);
         });

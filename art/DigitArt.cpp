@@ -65,18 +65,14 @@ Texture DigitArt::digits(std::string_view name, const GlyphSource& font) {
         const float s = set.pixelScale;
         const int cw = static_cast<int>(std::lround(set.cellWidth * s));
         const int ch = static_cast<int>(std::lround(set.cellHeight * s));
-        Canvas canvas(cw * 10, ch);
         const DigitLook look = lookOf(name, s);
         const float em = look.em * s;
         // Each digit on a canvas of its own: nothing of it reaches the next cell.
-        for (int d = 0; d < 10; ++d) {
-            Canvas cell(cw, ch);
+        return Texture::cells(std::string(name), cw, ch, 10, 1, set.cellWidth, set.cellHeight, [&](int d, Canvas& cell) {
             const std::string digit(1, static_cast<char>('0' + d));
             TextArt::drawCentred(cell, font, digit, em, {static_cast<float>(cw) * 0.5f, static_cast<float>(ch) * 0.5f - look.style.shadowOffset.y * 0.5f},
                                  look.style);
-            canvas.draw(cell, d * cw, 0);
-        }
-        return Texture::sheet(std::string(name), canvas, 10, 1, set.cellWidth, set.cellHeight);
+        });
     }
     return {};
 }

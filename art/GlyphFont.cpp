@@ -18,25 +18,23 @@ struct FontLook {
 Texture buildFont(std::string name, const GlyphSource& font, const FontLook& look) {
     const float s = GlyphFont::kPixelScale;
     const int cell = static_cast<int>(std::lround(GlyphFont::kCellDesignSize * s));
-    Canvas canvas(cell * GlyphFont::kColumns, cell * GlyphFont::kRows);
     const float em = GlyphFont::kEmDesign * s;
     const float cap = font.capHeight(em);
     // Letters touch outline to outline: the width table adds one outline.
     const float tracking = look.outlineDesign;
     std::vector<float> widths;
     widths.reserve(GlyphFont::kGlyphCount);
-    for (int i = 0; i < GlyphFont::kGlyphCount; ++i) {
-        const char c = GlyphFont::kCharacters[static_cast<std::size_t>(i)];
-        const float advance = font.advance(c, em);
-        widths.push_back(advance / s + tracking);
-        // Each glyph on a canvas of its own: nothing of it reaches the next cell.
-        Canvas glyph(cell, cell);
-        const float centre = static_cast<float>(cell) * 0.5f;
-        TextArt::drawLine(glyph, font, std::string(1, c), em, {centre - advance * 0.5f, centre + cap * 0.5f}, look.style);
-        canvas.draw(glyph, (i % GlyphFont::kColumns) * cell, (i / GlyphFont::kColumns) * cell);
-    }
-    Texture t = Texture::sheet(std::move(name), canvas, GlyphFont::kColumns, GlyphFont::kRows, GlyphFont::kCellDesignSize,
-                               GlyphFont::kCellDesignSize);
+    // Each glyph on a canvas of its own: nothing of it reaches the next cell.
+    Texture t = Texture::cells(std::move(name), cell, cell, GlyphFont::kColumns, GlyphFont::kRows, GlyphFont::kCellDesignSize,
+                               GlyphFont::kCellDesignSize, [&](int i, Canvas& glyph) {
+                                   if (i >= GlyphFont::kGlyphCount) return;  // the sheet's spare cells stay empty
+                                   const char c = GlyphFont::kCharacters[static_cast<std::size_t>(i)];
+                                   const float advance = font.advance(c, em);
+                                   widths.push_back(advance / s + tracking);
+                                   const float centre = static_cast<float>(cell) * 0.5f;
+                                   TextArt::drawLine(glyph, font, std::string(1, c), em, {centre - advance * 0.5f, centre + cap * 0.5f},
+                                                     look.style);
+                               });
     t.frames.resize(GlyphFont::kGlyphCount);
     t.glyphWidths = std::move(widths);
     return t;

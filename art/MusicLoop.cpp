@@ -41,10 +41,11 @@ constexpr std::array<Note, 30> kMelody{{
     {28, 83, 1}, {29, 86, 1}, {30, 79, 1.5f}, {31.5f, 74, 0.5f},
 }};
 
-}  // namespace
+constexpr float kPeak = 0.5f;
 
-Sound MusicLoop::music() {
-    const float beat = 60.0f / kBeatsPerMinute;
+SoundSynth recipe() {
+    const float beat = 60.0f / MusicLoop::kBeatsPerMinute;
+    constexpr int kBars = MusicLoop::kBars;
     SoundSynth s(beat * 4 * kBars, true);
     const std::vector<Partial> bass{{1, 1, 1}, {2, 0.3f, 1.5f}, {3, 0.1f, 2}};
     const std::vector<Partial> marimba{{1, 1, 1}, {4, 0.22f, 4}, {9.8f, 0.05f, 8}};
@@ -86,7 +87,13 @@ Sound MusicLoop::music() {
         s.add(Tone{.start = n.beat * beat, .length = n.beats * beat + 0.5f, .freq = noteHz(static_cast<float>(n.midi)), .partials = bell,
                    .env = {0.003f, 0.5f, 0.25f}, .gain = 0.16f, .pan = 0.1f});
     }
-    return s.finish("music", 0, 0.5f, true);
+    return s;
 }
+
+}  // namespace
+
+Sound MusicLoop::music() { return recipe().finish("music", 0, kPeak, true); }
+
+SynthStream MusicLoop::stream() { return SynthStream(recipe(), kPeak); }
 
 }  // namespace Art

@@ -3,6 +3,7 @@
 // major (C Am F G | C Am Dm G), 16 seconds that loop seamlessly: a round
 // bass, a marimba arpeggio, a bell melody and soft drums.
 #include "art/Sound.hpp"
+#include "art/SoundSynth.hpp"
 
 namespace Art {
 
@@ -12,6 +13,8 @@ public:
     static constexpr int kBars = 8;
 
     static Sound music();
+    // The same samples, made as they are played (art/SoundSynth.hpp).
+    static SynthStream stream();
 };
 
 }  // namespace Art

@@ -1,13 +1,23 @@
 #pragma once
 // A small additive synthesiser: tones made of partials with an envelope, a
-// pitch glide and vibrato, and filtered noise bursts, mixed into a float
-// stereo buffer and normalised into a Sound at the end.
+// pitch glide and vibrato, and filtered noise bursts, mixed in stereo and
+// normalised into a Sound at the end.
+//
+// The voices are only recorded by add(); finish() mixes a long sound a
+// window of frames at a time, twice (once for the loudest sample, once to
+// convert), so making the 16 s music needs a few hundred kilobytes besides
+// the finished sound, not a float buffer of its whole length (5.6 MB). Each
+// frame gets its voices' contributions in the order they were added, so the
+// result does not depend on the window size.
 //
 // Deterministic: the sine comes from a fixed table, the noise from a seeded
 // PCG32, no standard library distributions, so the same recipe gives the
 // same bytes on every run.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "art/Sound.hpp"
@@ -75,14 +85,59 @@ public:
     // scale) and converts it.
     Sound finish(std::string name, int id, float peak, bool loops = false) const;
 
-    std::size_t frames() const { return left_.size(); }
+    std::size_t frames() const { return frames_; }
+
+    // Frames mixed at a time by finish() (0.37 s, 128 kB of floats); a
+    // sound of up to kOnePassFrames (3 s, the effects) is mixed in one go,
+    // once. Any window gives the same samples.
+    static constexpr std::size_t kWindowFrames = 16384;
+    static constexpr std::size_t kOnePassFrames = 131072;
+    // Both limits at once (tests).
+    void setWindowFrames(std::size_t frames) { window_ = onePass_ = frames > 0 ? frames : 1; }
 
 private:
-    void mix(std::size_t frame, float value, float gainL, float gainR);
-    void mixVoice(std::size_t first, const std::vector<float>& voice, float gainL, float gainR);
+    friend class SynthStream;
+    struct Voice {
+        std::variant<Tone, Noise> recipe;
+        std::size_t first = 0;  // frame of its start
+        std::size_t length = 0;  // frames
+        float gainL = 0, gainR = 0;
+    };
+    struct Pass;
+    // The loudest sample of the mix, over every channel and frame.
+    float loudest() const;
 
-    std::vector<float> left_, right_;
+    std::vector<Voice> voices_;  // in the order added
+    std::size_t frames_ = 0;
     bool wrap_ = false;
+    std::size_t window_ = kWindowFrames;
+    std::size_t onePass_ = kOnePassFrames;
+};
+
+// A synthesised sound made as it is played instead of all at once: the
+// samples finish() would give, a window at a time, for a sound too long to
+// hold whole (the 16 s music: 2.8 MB as samples, a few hundred kB this
+// way). Making it mixes the sound once, for its loudest sample; every read
+// then mixes only the window it needs. One reader at a time.
+class SynthStream {
+public:
+    SynthStream(SoundSynth synth, float peak);
+    ~SynthStream();
+    SynthStream(SynthStream&&) noexcept;
+    SynthStream& operator=(SynthStream&&) noexcept;
+
+    std::size_t frames() const { return synth_.frames(); }
+    // count frames from `frame` on (frame + count <= frames()), interleaved
+    // stereo, into out.
+    void read(std::size_t frame, std::size_t count, std::int16_t* out);
+
+private:
+    SoundSynth synth_;
+    float scale_ = 0;
+    std::unique_ptr<SoundSynth::Pass> pass_;  // its buffers, kept for the next window
+    std::size_t window_ = 0;                   // index of the window in samples_
+    bool haveWindow_ = false;
+    std::vector<std::int16_t> samples_;        // that window, interleaved
 };
 
 }  // namespace Art

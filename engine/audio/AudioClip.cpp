@@ -9,15 +9,32 @@ using Tavolin::Core::Utils::Log;
 
 namespace Engine::Audio {
 
-AudioClip AudioClip::make(std::string name, std::vector<std::int16_t> samples, bool loops) {
-    if (samples.size() % kChannels != 0) {
+AudioClip AudioClip::make(std::string name, std::vector<std::int16_t> samples, bool loops, int channels) {
+    if (channels != 1 && channels != 2) {
+        Log::warning("AudioClip \"" + name + "\": " + std::to_string(channels) + " channels, not 1 or 2; it stays silent");
+        samples.clear();
+        channels = kChannels;
+    }
+    const auto perFrame = static_cast<std::size_t>(channels);
+    if (samples.size() % perFrame != 0) {
         Log::warning("AudioClip \"" + name + "\": odd sample count, last half frame dropped");
-        samples.pop_back();
+        samples.resize(samples.size() - samples.size() % perFrame);
     }
     auto data = std::make_shared<Data>();
     data->name = std::move(name);
     data->loops = loops;
+    data->channels = channels;
+    data->frames = samples.size() / perFrame;
     data->samples = std::move(samples);
+    return AudioClip(std::move(data));
+}
+
+AudioClip AudioClip::streamed(std::string name, std::size_t frames, bool loops, std::shared_ptr<Stream> stream) {
+    auto data = std::make_shared<Data>();
+    data->name = std::move(name);
+    data->loops = loops;
+    data->frames = stream ? frames : 0;
+    data->stream = std::move(stream);
     return AudioClip(std::move(data));
 }
 

@@ -1,11 +1,20 @@
 #pragma once
-// The HTTP client: libcurl's multi interface, driven from the main thread.
+// The HTTP client, driven from the main thread.
 //
 // The frame loop calls poll() once per frame. poll() never blocks (unless a
 // caller asks it to wait up to a few milliseconds for socket activity, as
-// tests do): name resolution runs on curl's resolver thread, connects and
-// TLS handshakes are non-blocking, and each poll moves every transfer on as
-// far as its sockets allow.
+// tests do): name resolution runs on a resolver thread, connects and TLS
+// handshakes are non-blocking, and each poll moves every transfer on as far
+// as its sockets allow.
+//
+// Two engines behind one interface. Plain http without a proxy (the game
+// server, loopback) is spoken here directly: HTTP/1.1, one connection per
+// request. Everything else (https, a proxy from the environment, user info
+// in the URL, a non-ASCII host name) goes through libcurl's multi
+// interface, and libcurl is loaded only then: linked in, it and its TLS,
+// LDAP, SSH and Kerberos libraries cost the game some 8 MB of memory from
+// the first instant, for an engine the game server never needs. A plain
+// request redirected to https is handed over to libcurl.
 //
 // Completions are delivered only from inside poll(), on the calling thread,
 // never from inside the call that started the request (even a request that
@@ -14,11 +23,13 @@
 // its callback never runs. cancel() does the same for an id, at any time,
 // including from inside another request's callback.
 //
-// Safety: only http and https (also across redirects); TLS peer and host
-// verification always on; connect and total timeouts on every request; the
-// body is capped, and a larger one is an error without the body. Log lines
-// name the scheme, host and path of a URL, never its query or user info, and
-// never form fields.
+// Safety: only http and https (also across redirects, at most 5); TLS peer
+// and host verification always on; connect and total timeouts on every
+// request; the body is capped, and a larger one is an error without the
+// body; the answer's header block is capped too (64 kB). Log lines name the
+// scheme, host and path of a URL, never its query or user info, and never
+// form fields. Error texts are libcurl's for the same failures ("Couldn't
+// connect to server", "Timeout was reached", ...), whichever engine ran.
 //
 // Single-threaded: every call, including the destructor, belongs to the
 // thread that created the client. Destroying the client drops every pending
@@ -107,7 +118,18 @@ private:
     struct Impl;
 
     RequestId start(std::unique_ptr<Transfer> transfer, std::string_view url, const HttpOptions& options);
-    void finish(Transfer& transfer, long curlCode);
+    // Hands the transfer to libcurl (loaded on first need); false, with
+    // transfer.error set, when it cannot be.
+    bool startCurl(Transfer& transfer, const std::string& url, long redirectsLeft, long totalMs);
+    // Starts the plain engine on url, or hands the transfer to libcurl when
+    // the plain engine does not serve it; false, with transfer.error set,
+    // when neither can start.
+    bool route(Transfer& transfer, const std::string& url, long redirectsLeft, long totalMs);
+    // One plain transfer moved on after poll() saw revents on its socket;
+    // true once it is finished (successfully or not).
+    bool stepWire(Transfer& transfer, short revents);
+    // Status and error into their final form, with the failure's log line.
+    void settle(Transfer& transfer, bool broken);
     void deliver(Transfer& transfer);
 
     std::unique_ptr<Impl> impl_;

@@ -152,3 +152,70 @@ TEST(ArtLibrary, SoundsAreFoundByIdAndByName) {
     EXPECT_EQ(&library.music(), &library.sound("music"));
     EXPECT_TRUE(library.music().loops);
 }
+
+// Bringing a picture to another scale: area averages of premultiplied
+// colour when smaller (a transparent pixel adds no colour), bilinear
+// between pixel centres when larger, frames scaled along, and nothing done
+// within 5% of the picture's own scale.
+TEST(ArtRescale, AveragesWhenSmallerInterpolatesWhenLargerKeepsWhenClose) {
+    Texture t;
+    t.width = 4;
+    t.height = 2;
+    // Left half: opaque red and transparent; right half: opaque blue twice.
+    t.pixels = {255, 0, 0, 255, 9, 9, 9, 0, 0, 0, 255, 255, 0, 0, 255, 255,
+                255, 0, 0, 255, 9, 9, 9, 0, 0, 0, 255, 255, 0, 0, 255, 255};
+    t.designWidth = 1;  // a sheet of two frames, two pixels per design unit
+    t.designHeight = 1;
+    t.columns = 2;
+    t.frames = {{0, 0, 2, 2}, {2, 0, 2, 2}};
+
+    const Texture half = Art::rescaled(t, 1.0f);
+    ASSERT_EQ(half.width, 2);
+    ASSERT_EQ(half.height, 1);
+    EXPECT_EQ(half.pixels, (std::vector<std::uint8_t>{255, 0, 0, 128, 0, 0, 255, 255}));
+    ASSERT_EQ(half.frames.size(), 2u);
+    EXPECT_EQ(half.frames[1].x, 1);
+    EXPECT_EQ(half.frames[1].width, 1);
+    EXPECT_FLOAT_EQ(half.pixelScale(), 1.0f);
+
+    const Texture twice = Art::rescaled(half, 2.0f);
+    ASSERT_EQ(twice.width, 4);
+    ASSERT_EQ(twice.height, 2);
+    // Across the row: red, then blends a quarter and three quarters of the
+    // way to blue (premultiplied: the half-transparent red weighs half),
+    // then blue.
+    const std::vector<std::uint8_t> row{255, 0, 0, 128, 153, 0, 102, 160, 37, 0, 218, 223, 0, 0, 255, 255};
+    EXPECT_EQ(std::vector<std::uint8_t>(twice.pixels.begin(), twice.pixels.begin() + 16), row);
+    EXPECT_EQ(std::vector<std::uint8_t>(twice.pixels.begin() + 16, twice.pixels.end()), row);
+
+    EXPECT_EQ(Art::rescaled(t, 2.08f).pixels, t.pixels);
+    EXPECT_EQ(Art::rescaled(t, 0).pixels, t.pixels);
+}
+
+// A library made at a scale hands out what rescaling its own drawing gives,
+// drawn on demand or prepared on threads; take() hands a picture over and
+// the library draws it anew when asked again.
+TEST(ArtRescale, ALibraryAtAScaleGivesTheRescaledDrawings) {
+    const std::vector<std::string> names{"background", "button_wide_green", "ScoreNum", "color_2"};
+    Art::ArtOptions onePixel;
+    onePixel.pixelsPerDesignUnit = 1.0f;
+    ArtLibrary own;
+    ArtLibrary scaled(onePixel);
+    ArtLibrary prepared(onePixel);
+    prepared.prepare(names, 2);
+    for (const std::string& n : names) {
+        SCOPED_TRACE(n);
+        const Texture expect = Art::rescaled(own.texture(n), 1.0f);
+        EXPECT_NEAR(expect.pixelScale(), 1.0f, 0.01f);
+        for (ArtLibrary* lib : {&scaled, &prepared}) {
+            const Texture& t = lib->texture(n);
+            EXPECT_EQ(t.width, expect.width);
+            EXPECT_EQ(t.frames.size(), expect.frames.size());
+            EXPECT_EQ(ArtProbe::hashOf(t), ArtProbe::hashOf(expect));
+        }
+        const Texture taken = scaled.take(n);
+        EXPECT_EQ(ArtProbe::hashOf(taken), ArtProbe::hashOf(expect));
+        EXPECT_EQ(ArtProbe::hashOf(scaled.texture(n)), ArtProbe::hashOf(expect)) << "drawn again after take()";
+    }
+    EXPECT_EQ(scaled.take("no_such_picture").name, "missing");
+}

@@ -4,6 +4,9 @@
 
 #include <numbers>
 
+#include "art/Gradient.hpp"
+#include "art/Texture.hpp"
+
 using namespace Art;
 
 TEST(Canvas, ShapesCoverTheirAreaWithSoftEdges) {
@@ -58,4 +61,62 @@ TEST(Canvas, PixelsComeOutStraightWithTheirColourBledOutwards) {
     EXPECT_EQ(at(4, 1, 0), 255);  // ... but red
     EXPECT_EQ(at(5, 1, 0), 255);
     EXPECT_EQ(at(7, 1, 0), 0);  // beyond two rings: untouched
+}
+
+// Drawing band by band gives exactly the pixels of drawing the whole
+// canvas, for every operation the art uses: fills with gradients, soft
+// fills whose blur is made on a coarser mask, clips, masks, canvases drawn
+// in (also a band of the same rows) and turned, and the dither; and sheets
+// made cell by cell equal the sheet drawn whole.
+TEST(Canvas, BandsAndCellsGiveThePixelsOfTheWholeCanvas) {
+    const int w = 61, h = 83;
+    Canvas sprite(14, 14);
+    sprite.fill(Circle{{7, 7}, 6}, rgb(0x33cc66));
+    Mask stencil(20, 20);
+    stencil.fill(Ring{{10, 10}, 8, 2});
+    auto paint = [&](Canvas& c) {
+        c.fill(RoundedRect{{2, 3, 58, 80}, 9}, LinearGradient{{0, 0}, {0, 83}, Gradient{rgb(0x203080), withAlpha(rgb(0xa040c0), 0.7f)}});
+        c.fillSoft(Ellipse{{30, 40}, 22, 30, 0.3f}, 12, withAlpha(rgb(0xffffff), 0.4f));  // coarse mask
+        c.fillSoft(Circle{{20, 60}, 9}, 2, RoundedRect{{0, 55, 61, 83}, 0}, rgb(0xffcc00), 0.8f);
+        c.shadow(Circle{{45, 20}, 8}, {1, 3}, 3, withAlpha(rgb(0x000000), 0.5f));
+        c.fillMask(stencil, 30, 50, rgb(0xff0000));
+        Canvas band = Canvas::like(c);
+        band.fill(RoundedRect{{0, 30, 61, 50}, 0}, rgb(0x00ffff));
+        band.clip(Circle{{30, 40}, 25});
+        c.draw(band, 0, 0, 0.6f);
+        c.draw(sprite, 5, 64);
+        c.drawTransformed(sprite, 0, 0, 14, 14, {40, 70}, 0.7f, 0.5f);
+        c.clip(RoundedRect{{1, 1, 60, 82}, 12});
+    };
+    Canvas whole(w, h);
+    paint(whole);
+    for (const bool dither : {false, true}) {
+        const Texture banded = Texture::drawn("t", w, h, 1, 1, dither, paint);
+        EXPECT_EQ(banded.pixels, whole.toRgba8(dither)) << (dither ? "dithered" : "plain");
+    }
+    for (const int rows : {1, 7, 40}) {
+        SCOPED_TRACE(rows);
+        Canvas band(w, h, 20, rows);
+        paint(band);
+        for (int y = 20; y < 20 + rows; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const Premul a = band.pixel(x, y), b = whole.pixel(x, y);
+                ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) << x << ", " << y;
+            }
+        }
+        EXPECT_EQ(band.pixel(5, 19).a, 0.0f) << "rows not held read as transparent";
+    }
+
+    auto cell = [&](int i, Canvas& c) { c.fill(Circle{{10, 12}, 6.0f + static_cast<float>(i)}, rgb(0x2040ff + i * 0x101000)); };
+    Canvas sheet(3 * 20, 2 * 24);
+    for (int i = 0; i < 6; ++i) {
+        Canvas one(20, 24);
+        cell(i, one);
+        sheet.draw(one, (i % 3) * 20, (i / 3) * 24);
+    }
+    const Texture cells = Texture::cells("s", 20, 24, 3, 2, 10, 12, cell);
+    EXPECT_EQ(cells.pixels, Texture::sheet("s", sheet, 3, 2, 10, 12).pixels);
+    ASSERT_EQ(cells.frames.size(), 6u);
+    EXPECT_EQ(cells.frames[4].x, 20);
+    EXPECT_EQ(cells.frames[4].y, 24);
 }

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "art/MusicLoop.hpp"
+#include "art/SoundSynth.hpp"
 
 using Art::Sound;
 
@@ -87,4 +90,57 @@ TEST(Sound, TheMusicLoopsSeamlessly) {
     EXPECT_LE(std::abs(m.samples[0] - m.samples[n - 2]), largest);
     EXPECT_LE(std::abs(m.samples[1] - m.samples[n - 1]), largest);
     EXPECT_EQ(Art::MusicLoop::music().samples, m.samples);
+}
+
+// finish() mixes a window at a time: whatever the window, every frame gets
+// the same voices in the same order, so the samples are identical to the
+// sound mixed whole, also for voices that cross windows, wrap around a
+// loop's end (once or more) or run past the end of a sound that does not
+// loop.
+TEST(Sound, MixingByWindowsGivesTheSameSamplesAsMixingWhole) {
+    auto make = [](bool wrap, std::size_t window) {
+        Art::SoundSynth s(0.5f, wrap);
+        s.setWindowFrames(window);
+        s.add(Art::Tone{.start = 0.01f, .length = 0.3f, .freq = 330, .partials = Art::squareWave(4), .env = {0.01f, 0.1f, 0.05f}, .pan = -0.4f});
+        s.add(Art::Tone{.start = 0.35f, .length = 0.4f, .freq = 500, .freqEnd = 300, .env = {0.002f, 0.2f, 0.05f}, .gain = 0.4f, .pan = 0.5f});
+        s.add(Art::Noise{.start = 0.2f, .length = 0.6f, .env = {0.01f, 0, 0.1f}, .gain = 0.2f, .cutoff = 900, .cutoffEnd = 3000, .seed = 3});
+        s.add(Art::Tone{.start = 0.05f, .length = 1.2f, .freq = 220, .env = {0.01f, 0, 0.2f}, .gain = 0.1f,
+                        .vibratoRate = 5, .vibratoDepth = 0.3f});  // longer than the loop: wraps twice
+        s.add(Art::Tone{.start = 0.7f, .length = 0.1f, .freq = 880, .env = {0.002f, 0.05f, 0.02f}});  // starts past the end
+        return s.finish("test", 0, 0.8f, wrap);
+    };
+    for (const bool wrap : {true, false}) {
+        SCOPED_TRACE(wrap ? "looping" : "not looping");
+        const Sound whole = make(wrap, 1u << 20);
+        ASSERT_EQ(whole.samples.size(), 2u * 22050u);
+        for (const std::size_t window : {500u, 4096u, 22049u}) {
+            SCOPED_TRACE(window);
+            EXPECT_EQ(make(wrap, window).samples, whole.samples);
+        }
+    }
+}
+
+// The music made as it plays gives the samples of the music made whole:
+// read on in pieces of any size, across windows and around the loop, or
+// from anywhere.
+TEST(Sound, TheStreamedMusicIsTheMusic) {
+    const Sound whole = Art::MusicLoop::music();
+    Art::SynthStream stream = Art::MusicLoop::stream();
+    ASSERT_EQ(stream.frames(), whole.frames());
+    std::vector<std::int16_t> got(whole.samples.size());
+    std::vector<std::int16_t> piece(2 * 5000);
+    std::size_t at = 0, step = 1;
+    while (at < stream.frames()) {
+        const std::size_t n = std::min({step, stream.frames() - at, std::size_t{5000}});
+        stream.read(at, n, piece.data());
+        std::copy_n(piece.data(), 2 * n, got.data() + 2 * at);
+        at += n;
+        step = step * 7 % 4999 + 1;  // 1, 8, 57, ...: every kind of boundary
+    }
+    EXPECT_EQ(got, whole.samples);
+    for (const std::size_t frame : {std::size_t{700000}, std::size_t{3}, whole.frames() - 2, std::size_t{400000}}) {
+        SCOPED_TRACE(frame);
+        stream.read(frame, 2, piece.data());
+        EXPECT_TRUE(std::equal(piece.begin(), piece.begin() + 4, whole.samples.begin() + static_cast<std::ptrdiff_t>(2 * frame)));
+    }
 }

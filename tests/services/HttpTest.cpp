@@ -6,6 +6,7 @@
 #include "engine/services/Http.hpp"
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
@@ -94,6 +95,23 @@ public:
             res.set_content("nope", "text/plain");
         });
         server_.Post("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+        server_.Post("/keep-post", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("echo", 307); });
+        server_.Post("/see-other", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello", 303); });
+        server_.Get("/dir/relative", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("../bytes"); });
+        server_.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+        server_.Get("/elsewhere", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_redirect(req.get_param_value("to"));
+        });
+        server_.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= 3 * 5000) {
+                    sink.done();
+                    return true;
+                }
+                const std::string piece(5000, static_cast<char>('a' + offset / 5000));
+                return sink.write(piece.data(), piece.size());
+            });
+        });
         server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(kTenMegabytes, 'b'), "text/plain");
         });
@@ -227,6 +245,56 @@ TEST_F(HttpTest, AnswersOtherThanPlainSuccess) {
         EXPECT_EQ(got->text, c.text);
         EXPECT_EQ(got->error, c.error);
     }
+}
+
+// Redirects as libcurl follows them: 303 (and 301, 302) turn a POST into a
+// GET, 307 and 308 repeat it with its body; relative targets resolve
+// against the URL that answered; at most five in a row.
+TEST_F(HttpTest, RedirectsAreFollowedLikeLibcurlDoes) {
+    struct Case {
+        const char* path;
+        bool post;
+        const char* text;
+        const char* error;  // empty: success
+    };
+    const std::vector<Case> cases = {
+        {"/keep-post", true, "a=1\n", ""},
+        {"/see-other", true, "hello", ""},
+        {"/dir/relative", false, "", ""},
+        {"/loop", false, "", "redirects"},
+        {"/elsewhere?to=ftp://127.0.0.1/x", false, "", "not an http or https URL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        std::optional<HttpTextResult> got;
+        auto done = [&](const HttpTextResult& r) { got = r; };
+        if (c.post) {
+            http->postForm(server.url(c.path), {{"a", "1"}}, nullptr, done);
+        } else {
+            http->download(server.url(c.path), nullptr, [&](const HttpBytesResult& r) {
+                got = HttpTextResult{r.status, std::string(r.bytes.begin(), r.bytes.end()), r.error};
+            });
+        }
+        ASSERT_TRUE(pollUntil(*http, [&] { return got.has_value(); }));
+        EXPECT_NE(got->error.find(c.error), std::string::npos) << got->error;
+        if (*c.error == 0) {
+            EXPECT_EQ(got->status, 200);
+            if (std::string(c.path) == "/dir/relative") {
+                EXPECT_EQ(got->text.size(), 256u) << "../bytes from /dir/relative is /bytes";
+            } else {
+                EXPECT_EQ(got->text, c.text);
+            }
+        }
+    }
+}
+
+TEST_F(HttpTest, ChunkedAnswersArriveWhole) {
+    std::optional<HttpBytesResult> got;
+    http->download(server.url("/chunked"), nullptr, [&](const HttpBytesResult& r) { got = r; });
+    ASSERT_TRUE(pollUntil(*http, [&] { return got.has_value(); }));
+    ASSERT_TRUE(got->ok()) << got->error;
+    EXPECT_EQ(std::string(got->bytes.begin(), got->bytes.end()), std::string(5000, 'a') + std::string(5000, 'b') + std::string(5000, 'c'));
 }
 
 TEST_F(HttpTest, DownloadsReturnTheExactBytes) {
@@ -393,6 +461,155 @@ TEST(HttpLogs, NameTheEndpointButNeverTheQueryOrTheFields) {
     EXPECT_FALSE(log.contains("s3cret")) << log.joined();
 }
 
+// --- answers written byte by byte ------------------------------------------
+
+// A loopback server that reads each request (head and announced body),
+// keeps it, writes one canned answer in pieces and closes the connection.
+class CannedServer {
+public:
+    CannedServer() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 8) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+            port_ = ntohs(addr.sin_port);
+        }
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~CannedServer() {
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        thread_.join();
+    }
+    CannedServer(const CannedServer&) = delete;
+    CannedServer& operator=(const CannedServer&) = delete;
+
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string hostPort() const { return "127.0.0.1:" + std::to_string(port_); }
+    void answer(std::string bytes) {
+        std::lock_guard lock(mutex_);
+        answer_ = std::move(bytes);
+    }
+    std::string lastRequest() {
+        std::lock_guard lock(mutex_);
+        return request_;
+    }
+
+private:
+    void serve() {
+        for (;;) {
+            const int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            std::string in;
+            char buf[4096];
+            std::size_t need = std::string::npos;
+            while (in.size() < need) {
+                const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                in.append(buf, static_cast<std::size_t>(n));
+                if (const std::size_t end = in.find("\r\n\r\n"); end != std::string::npos && need == std::string::npos) {
+                    const std::size_t cl = in.find("Content-Length: ");
+                    need = end + 4 + (cl < end ? std::stoul(in.substr(cl + 16)) : 0);
+                }
+            }
+            std::string out;
+            {
+                std::lock_guard lock(mutex_);
+                request_ = in;
+                out = answer_;
+            }
+            // In small pieces, so every parser state meets a boundary.
+            for (std::size_t i = 0; i < out.size(); i += 7) {
+                ::send(c, out.data() + i, std::min<std::size_t>(7, out.size() - i), MSG_NOSIGNAL);
+            }
+            ::close(c);
+        }
+    }
+
+    int fd_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::string answer_;
+    std::string request_;
+};
+
+// Every framing of an answer, and answers a server should not send: the
+// body comes out exactly or the transfer fails with a reason and no body.
+TEST(HttpPlain, AnswersAreReadByTheirFramingAndBadOnesRefused) {
+    struct Case {
+        const char* name;
+        std::string answer;
+        long status;
+        const char* body;
+        const char* error;  // empty: success
+    };
+    const std::string big(70 * 1024, 'x');
+    const std::vector<Case> cases = {
+        {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", 200, "hello", ""},
+        {"length, extra bytes ignored", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhello", 200, "he", ""},
+        {"up to the close", "HTTP/1.0 200 OK\r\n\r\nuntil close", 200, "until close", ""},
+        {"chunked with extensions and a trailer",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;x=y\r\nhello\r\nA\r\n, chunked!\r\n0\r\nT: 1\r\n\r\n", 200,
+         "hello, chunked!", ""},
+        {"an interim answer first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", 200, "ok", ""},
+        {"bare line feeds", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", 200, "ok", ""},
+        {"no content", "HTTP/1.1 204 No Content\r\n\r\n", 204, "", ""},
+        {"an error status keeps its text", "HTTP/1.1 503 Busy\r\nContent-Length: 4\r\n\r\nbusy", 503, "busy", "HTTP status 503"},
+        {"nothing at all", "", 0, "", "Server returned nothing"},
+        {"not HTTP", "SSH-2.0-OpenSSH\r\n\r\n", 0, "", "Weird server reply"},
+        {"a broken header line", "HTTP/1.1 200 OK\r\nno colon here\r\n\r\n", 0, "", "Weird server reply"},
+        {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nabc", 0, "", "Weird server reply"},
+        {"a negative length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", 0, "", "Weird server reply"},
+        {"a header without end", "HTTP/1.1 200 OK\r\nX: " + big, 0, "", "larger than 64 kB"},
+        {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhalf", 0, "", "partial"},
+        {"chunks cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel", 0, "", "partial"},
+        {"a chunk size that is not hex", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", 0, "", "chunk size"},
+        {"a chunk longer than its size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nabc\r\n0\r\n\r\n", 0, "",
+         "longer than its size"},
+        {"a huge chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFFFFFF\r\n", 0, "", "larger than 1024 bytes"},
+        {"a huge length", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\n", 0, "", "larger than 1024 bytes"},
+    };
+    CannedServer server;
+    Http http;
+    HttpOptions small;
+    small.maxBodyBytes = 1024;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        server.answer(c.answer);
+        std::optional<HttpBytesResult> got;
+        http.download(server.url("/a?b=1"), nullptr, [&](const HttpBytesResult& r) { got = r; }, small);
+        ASSERT_TRUE(pollUntil(http, [&] { return got.has_value(); }));
+        EXPECT_NE(got->error.find(c.error), std::string::npos) << got->error;
+        EXPECT_EQ(got->ok(), *c.error == 0);
+        if (c.status != 0) {
+            EXPECT_EQ(got->status, c.status);
+        }
+        EXPECT_EQ(std::string(got->bytes.begin(), got->bytes.end()), c.body);
+    }
+}
+
+// What the plain engine puts on the wire, and that it never needs libcurl.
+TEST(HttpPlain, RequestsAreMinimalHttp11AndLeaveLibcurlUnloaded) {
+    const bool curlAlreadyLoaded = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD) != nullptr;
+    CannedServer server;
+    server.answer("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    Http http;
+    std::optional<HttpTextResult> got;
+    http.postForm(server.url("/Game/Config?v=2#top"), {{"Device Id", "a&b"}}, nullptr, [&](const HttpTextResult& r) { got = r; });
+    ASSERT_TRUE(pollUntil(http, [&] { return got.has_value(); }));
+    ASSERT_TRUE(got->ok()) << got->error;
+    EXPECT_EQ(server.lastRequest(), "POST /Game/Config?v=2 HTTP/1.1\r\nHost: " + server.hostPort() +
+                                        "\r\nUser-Agent: Bubbles/0.1\r\nAccept: */*\r\nConnection: close\r\n"
+                                        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 17\r\n\r\n"
+                                        "Device%20Id=a%26b");
+    if (curlAlreadyLoaded) GTEST_SKIP() << "another test of this process loaded libcurl first";
+    EXPECT_EQ(::dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
 // --- TLS -----------------------------------------------------------------
 
 // A self-signed certificate for 127.0.0.1 made for this test run.
@@ -453,11 +670,22 @@ TEST(HttpTls, PeersAreVerifiedAgainstTrustedCertificatesAndTheirNames) {
         HttpOptions options;
         bool ok;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"an unknown certificate is refused", "https://127.0.0.1:" + port + "/hello", {}, false},
         {"a trusted certificate is accepted", "https://127.0.0.1:" + port + "/hello", trusting, true},
         {"a trusted certificate for another name is refused", "https://localhost:" + port + "/hello", trusting, false},
     };
+    // A plain server that sends its visitors on to the TLS one: the
+    // request goes on through libcurl, with the same verification.
+    httplib::Server plain;
+    plain.Get("/to-tls", [&port](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("https://127.0.0.1:" + port + "/hello");
+    });
+    ServerThread plainThread(plain);
+    ASSERT_TRUE(plainThread.running());
+    const std::string viaPlain = "http://127.0.0.1:" + std::to_string(plainThread.port()) + "/to-tls";
+    cases.push_back({"redirected there from plain http, trusted", viaPlain, trusting, true});
+    cases.push_back({"redirected there from plain http, unknown", viaPlain, {}, false});
     Http http;
     LogCapture log;  // the refusals are expected; keep them out of the output
     for (const auto& c : cases) {

@@ -1,12 +1,15 @@
 #include "engine/backend/sdl/SdlAudio.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Log.hpp"
+#include "engine/audio/Mixer.hpp"
 #include "engine/backend/sdl/SdlHandles.hpp"
 
 namespace Engine::Sdl {
@@ -15,25 +18,29 @@ using Audio::AudioClip;
 using Audio::AudioSource;
 using Tavolin::Core::Utils::Log;
 
+namespace {
+
+// Frames per device buffer: about 23 ms at 44.1 kHz.
+constexpr Uint16 kBufferFrames = 1024;
+
+}  // namespace
+
 struct SdlAudio::State {
-    struct Cached {
-        AudioClip clip;  // keeps the samples the chunk points into alive
-        ChunkPtr chunk;  // null: nothing to play (an empty clip)
-    };
     // Who started what is playing on each channel. A finished channel keeps
     // its last owner until reused, which is harmless: halting or re-mixing
     // a silent channel changes nothing.
-    struct Channel {
+    struct Owner {
         int source = 0;
-        bool own = false;   // the source's own clip, not a one-shot
-        float volume = 1;   // the play's own volume, before the source's
+        bool own = false;  // the source's own clip, not a one-shot
+        float volume = 1;  // the play's own volume, before the source's
     };
 
-    // Declared first so it is shut down last, after the mixer.
+    // Declared first so it is shut down last, after the device.
     Subsystem audio{SDL_INIT_AUDIO};
-    bool open = false;
-    std::vector<Cached> chunks;
-    std::array<Channel, kChannels> channels{};
+    SDL_AudioDeviceID device = 0;
+    Audio::Mixer mixer{kBufferFrames};  // touched with the device locked
+    std::array<Owner, kChannels> owners{};
+    std::vector<AudioClip> refused;  // empty clips already reported
     int nextSource = 1;
     bool reportedBusy = false;
 
@@ -42,56 +49,74 @@ struct SdlAudio::State {
             Log::warning(std::string("SDL audio: no audio device (") + SDL_GetError() + "); the game runs muted");
             return;
         }
+        SDL_AudioSpec want{};
+        want.freq = AudioClip::kSampleRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = static_cast<Uint8>(AudioClip::kChannels);
+        want.samples = kBufferFrames;
+        want.callback = &State::fill;
+        want.userdata = this;
+        SDL_AudioSpec have{};
         // No format changes allowed: SDL converts for the device, so the
-        // clips' samples can be handed over as they are.
-        if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, AudioClip::kChannels, 1024, nullptr, 0) != 0) {
-            Log::warning(std::string("SDL audio: no audio device (") + Mix_GetError() + "); the game runs muted");
+        // clips' samples are mixed as they are.
+        device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (device == 0) {
+            Log::warning(std::string("SDL audio: no audio device (") + SDL_GetError() + "); the game runs muted");
             return;
         }
-        open = true;
-        Mix_AllocateChannels(kChannels);
+        SDL_PauseAudioDevice(device, 0);
     }
     ~State() { close(); }
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 
+    bool open() const { return device != 0; }
+
     void close() {
-        if (!open) return;
-        Mix_HaltChannel(-1);
-        chunks.clear();  // chunks go before the device
-        Mix_CloseAudio();
-        open = false;
+        if (!open()) return;
+        SDL_CloseAudioDevice(device);  // the audio thread has ended when this returns
+        device = 0;
+        mixer.clear();
     }
 
-    Mix_Chunk* chunkFor(const AudioClip& clip) {
-        for (const Cached& c : chunks) {
-            if (c.clip == clip) return c.chunk.get();
-        }
-        const auto samples = clip.samples();
-        ChunkPtr chunk;
-        if (samples.empty()) {
-            Log::warning("SDL audio: clip \"" + clip.name() + "\" has no sound yet; not played");
-        } else {
-            // The mixer only reads the buffer; QuickLoad neither copies nor frees it.
-            auto* bytes = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(samples.data()));
-            chunk.reset(Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(samples.size_bytes())));
-            if (!chunk) Log::warning("SDL audio: clip \"" + clip.name() + "\" refused: " + Mix_GetError());
-        }
-        chunks.push_back({clip, std::move(chunk)});
-        return chunks.back().chunk.get();
+    // The audio thread; SDL holds the device lock around it.
+    static void fill(void* user, Uint8* stream, int length) {
+        const std::size_t frames = static_cast<std::size_t>(std::max(length, 0)) / (sizeof(std::int16_t) * AudioClip::kChannels);
+        static_cast<State*>(user)->mixer.mix(reinterpret_cast<std::int16_t*>(stream), frames);
     }
 
-    static int mixVolume(float volume, bool muted) {
+    // Holds the device lock for one scope.
+    class Locked {
+    public:
+        explicit Locked(const State& s) : device_(s.device) { SDL_LockAudioDevice(device_); }
+        ~Locked() { SDL_UnlockAudioDevice(device_); }
+        Locked(const Locked&) = delete;
+        Locked& operator=(const Locked&) = delete;
+
+    private:
+        SDL_AudioDeviceID device_;
+    };
+
+    static int gainOf(float volume, bool muted) {
         if (muted) return 0;
-        return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * Audio::Mixer::kFullGain));
     }
 
     void play(int source, const AudioClip& clip, float volume, float sourceVolume, bool muted, bool own, bool loops) {
-        if (!open) return;
-        Mix_Chunk* chunk = chunkFor(clip);
-        if (!chunk) return;
-        const int ch = Mix_PlayChannel(-1, chunk, loops ? -1 : 0);
-        if (ch < 0 || ch >= kChannels) {
+        if (!open()) return;
+        if (clip.frames() == 0) {
+            if (std::find(refused.begin(), refused.end(), clip) == refused.end()) {
+                Log::warning("SDL audio: clip \"" + clip.name() + "\" has no sound yet; not played");
+                refused.push_back(clip);
+            }
+            return;
+        }
+        int ch = -1;
+        {
+            Locked lock(*this);
+            ch = mixer.start(clip, gainOf(volume * sourceVolume, muted), loops);
+        }
+        if (ch < 0) {
             if (!reportedBusy) {
                 Log::warning("SDL audio: all " + std::to_string(kChannels) + " channels busy; \"" + clip.name() +
                              "\" dropped (reported once)");
@@ -99,30 +124,35 @@ struct SdlAudio::State {
             }
             return;
         }
-        channels[static_cast<std::size_t>(ch)] = {source, own, volume};
-        Mix_Volume(ch, mixVolume(volume * sourceVolume, muted));
+        owners[static_cast<std::size_t>(ch)] = {source, own, volume};
     }
 
     template <class F>
     void forChannelsOf(int source, F&& f) {
-        if (!open) return;
+        if (!open()) return;
+        Locked lock(*this);
         for (int ch = 0; ch < kChannels; ++ch) {
-            Channel& c = channels[static_cast<std::size_t>(ch)];
-            if (c.source == source && Mix_Playing(ch)) f(ch, c);
+            Owner& o = owners[static_cast<std::size_t>(ch)];
+            if (o.source == source && mixer.playing(ch)) f(ch, o);
         }
     }
     void stop(int source, bool ownOnly) {
-        forChannelsOf(source, [&](int ch, Channel& c) {
-            if (!ownOnly || c.own) Mix_HaltChannel(ch);
+        forChannelsOf(source, [&](int ch, Owner& o) {
+            if (!ownOnly || o.own) mixer.halt(ch);
         });
     }
     void refresh(int source, float sourceVolume, bool muted) {
-        forChannelsOf(source, [&](int ch, Channel& c) { Mix_Volume(ch, mixVolume(c.volume * sourceVolume, muted)); });
+        forChannelsOf(source, [&](int ch, Owner& o) { mixer.setGain(ch, gainOf(o.volume * sourceVolume, muted)); });
     }
     bool playingOwn(int source) {
         bool any = false;
-        forChannelsOf(source, [&](int, Channel& c) { any = any || c.own; });
+        forChannelsOf(source, [&](int, Owner& o) { any = any || o.own; });
         return any;
+    }
+    int playingCount() {
+        if (!open()) return 0;
+        Locked lock(*this);
+        return mixer.playingCount();
     }
 };
 
@@ -160,7 +190,7 @@ private:
 };
 
 SdlAudio::SdlAudio() : state_(std::make_shared<State>()) {
-    if (state_->open) {
+    if (state_->open()) {
         Log::message("SDL audio: " + std::to_string(kChannels) + " channels on the " +
                      (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + " driver");
     }
@@ -170,8 +200,8 @@ SdlAudio::~SdlAudio() { state_->close(); }
 
 std::unique_ptr<AudioSource> SdlAudio::createSource() { return std::make_unique<Source>(state_); }
 
-bool SdlAudio::hasDevice() const { return state_->open; }
+bool SdlAudio::hasDevice() const { return state_->open(); }
 
-int SdlAudio::channelsPlaying() const { return state_->open ? Mix_Playing(-1) : 0; }
+int SdlAudio::channelsPlaying() const { return state_->playingCount(); }
 
 }  // namespace Engine::Sdl

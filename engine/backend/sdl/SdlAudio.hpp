@@ -1,28 +1,31 @@
 #pragma once
-// The audio output through SDL2_mixer: 44100 Hz, 16-bit, stereo (the clips'
-// own format, so they play without conversion), 32 channels so effects
-// overlap freely.
+// The audio output: SDL's audio device at 44100 Hz, 16-bit, stereo (the
+// clips' own format, so they are mixed without conversion) and a small mixer
+// of its own, 32 channels so effects overlap freely. (Not SDL_mixer: it
+// would load some thirty decoder libraries, several megabytes of memory, to
+// play sounds the game makes itself.)
 //
 // When no audio device can be opened the game runs muted: that is logged
 // once, sources are still made and keep their settings, and every play is
 // silently dropped.
 //
-// Clips are handed to the mixer without copying: each mixer chunk points
-// into the clip's samples and keeps the clip (its shared data) alive as long
-// as the chunk exists. Sources hold the mixer's state jointly with the
-// output, so a source that outlives the output stays safe to call (it plays
-// nothing).
+// Clips are mixed without copying: a channel points into the clip's samples
+// and keeps the clip (its shared data) alive until the channel is reused or
+// the device closes, so the audio thread never frees memory. Sources hold
+// the mixer's state jointly with the output, so a source that outlives the
+// output stays safe to call (it plays nothing).
 //
 // No SDL in this header.
 #include <memory>
 
 #include "engine/audio/AudioOutput.hpp"
+#include "engine/audio/Mixer.hpp"
 
 namespace Engine::Sdl {
 
 class SdlAudio final : public Audio::AudioOutput {
 public:
-    static constexpr int kChannels = 32;
+    static constexpr int kChannels = Audio::Mixer::kChannels;
 
     SdlAudio();
     ~SdlAudio() override;

@@ -5,7 +5,6 @@
 // Internal to the SDL backend: only engine/backend/sdl/ (and its tests)
 // include SDL headers.
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <memory>
 
@@ -23,15 +22,11 @@ struct TextureDeleter {
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const noexcept { SDL_FreeSurface(s); }
 };
-struct ChunkDeleter {
-    void operator()(Mix_Chunk* c) const noexcept { Mix_FreeChunk(c); }
-};
 
 using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 
 // One SDL subsystem held for the lifetime of this object. SDL counts
 // initialisations per subsystem, so independent holders (the window, the

@@ -1,14 +1,19 @@
 #include "engine/backend/sdl/TextureCache.hpp"
 
-#include <vector>
-
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/Log.hpp"
 
 namespace Engine::Sdl {
 
 using Tavolin::Core::Utils::Log;
+
+namespace {
+// Bytes converted at a time on upload.
+constexpr int kBandBytes = 64 * 1024;
+}  // namespace
 
 void TextureCache::setRenderer(SDL_Renderer* renderer) {
     if (renderer == renderer_) return;
@@ -63,18 +68,29 @@ TextureCache::Entry TextureCache::load(std::string_view name) {
     const std::size_t n = static_cast<std::size_t>(px->width) * static_cast<std::size_t>(px->height);
     bool opaque = true;
     for (std::size_t i = 0; i < n && opaque; ++i) opaque = px->rgba[i * 4 + 3] == 255;
-    std::vector<std::uint8_t> converted(n * 4);
-    if (SDL_ConvertPixels(px->width, px->height, SDL_PIXELFORMAT_RGBA32, px->rgba.data(), px->width * 4,
-                          SDL_PIXELFORMAT_ARGB8888, converted.data(), px->width * 4) != 0) {
-        Log::error("SDL backend: cannot convert texture \"" + label + "\": " + SDL_GetError() + "; it draws as nothing");
-        return {};
-    }
     TexturePtr texture(
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, px->width, px->height));
-    if (!texture || SDL_UpdateTexture(texture.get(), nullptr, converted.data(), px->width * 4) != 0) {
+    if (!texture) {
         Log::error("SDL backend: cannot upload texture \"" + label + "\" (" + std::to_string(px->width) + " x " +
                    std::to_string(px->height) + "): " + SDL_GetError() + "; it draws as nothing");
         return {};
+    }
+    // Converted and uploaded a band of rows at a time: a whole converted
+    // copy would add the picture's size again to the start-up peak.
+    const int pitch = px->width * 4;
+    const int bandRows = std::max(1, kBandBytes / pitch);
+    std::vector<std::uint8_t> band(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(std::min(bandRows, px->height)));
+    for (int y = 0; y < px->height; y += bandRows) {
+        const int rows = std::min(bandRows, px->height - y);
+        const SDL_Rect area{0, y, px->width, rows};
+        const std::uint8_t* from = px->rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch);
+        if (SDL_ConvertPixels(px->width, rows, SDL_PIXELFORMAT_RGBA32, from, pitch, SDL_PIXELFORMAT_ARGB8888, band.data(),
+                              pitch) != 0 ||
+            SDL_UpdateTexture(texture.get(), &area, band.data(), pitch) != 0) {
+            Log::error("SDL backend: cannot upload texture \"" + label + "\" (" + std::to_string(px->width) + " x " +
+                       std::to_string(px->height) + "): " + SDL_GetError() + "; it draws as nothing");
+            return {};
+        }
     }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);

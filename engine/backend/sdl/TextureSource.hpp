@@ -3,12 +3,15 @@
 //
 // The source is asked by name the first time a name is drawn, and again
 // after the renderer has lost its textures (a device reset), so it must be
-// able to answer more than once. The pixels only need to stay valid for the
-// duration of the call: they are uploaded before it returns.
+// able to answer more than once. The pixels only need to stay valid as long
+// as the answer is held: they are uploaded before the backend drops it. A
+// source that makes the pixels for the call hands them over in `owner`, so
+// they are freed right after the upload instead of being kept by the source.
 //
 // No SDL here: the app and the art adapter fill this in.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -20,6 +23,7 @@ struct TexturePixels {
     int width = 0;
     int height = 0;
     std::span<const std::uint8_t> rgba;
+    std::shared_ptr<const void> owner = nullptr;  // keeps rgba alive, when set
 };
 
 // Nothing for a name the source does not know: such a texture draws as
