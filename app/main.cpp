@@ -9,6 +9,8 @@
 // --headless runs the same game without a window, the built-in player
 // pressing "play" and aiming; --frames and --screenshot make a picture of
 // it.
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -19,7 +21,6 @@
 #include "app/AutoPlayer.hpp"
 #include "app/GameScene.hpp"
 #include "art/ArtLibrary.hpp"
-#include "art/MusicLoop.hpp"
 #include "art/SoundEffects.hpp"
 #include "core/Log.hpp"
 #include "core/Object.hpp"
@@ -49,17 +50,23 @@ using Tavolin::Core::Utils::Log;
 
 namespace {
 
-// Every sound of the game, made from code: the effects by id, then the
-// music. Pure computation, safe on a worker thread.
-std::vector<Art::Sound> makeSounds() {
-    std::vector<Art::Sound> out;
-    for (int id = 1; id <= Art::SoundEffects::kCount; ++id) out.push_back(Art::SoundEffects::effect(id));
-    out.push_back(Art::MusicLoop::music());
+// Every sound of the game, made from code: the effects by id (mono where
+// both sides are the same), then the music, made as it plays. Pure
+// computation, safe on a worker thread.
+std::vector<Engine::Audio::AudioClip> makeSounds() {
+    std::vector<Engine::Audio::AudioClip> out;
+    for (int id = 1; id <= Art::SoundEffects::kCount; ++id) out.push_back(Engine::Sdl::clipOf(Art::SoundEffects::effect(id)));
+    out.push_back(Engine::Sdl::streamedMusic());
     return out;
 }
 
 int run(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
+    // One malloc arena for every thread, and large blocks straight from the
+    // system: the start-up workers' freed memory goes back instead of
+    // staying in per-thread pools.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     AppOptions options;
     std::string error;
     switch (AppOptions::parse(argc, argv, options, error)) {
@@ -77,7 +84,11 @@ int run(int argc, char** argv) {
     GameData& store = GameData::getInstance();
     Engine::Http http;
 
-    Art::ArtLibrary art;
+    // The library keeps its pictures at the window's one pixel per design
+    // unit, not at the size they are drawn at.
+    Art::ArtOptions artOptions;
+    artOptions.pixelsPerDesignUnit = 1.0f;
+    Art::ArtLibrary art(artOptions);
     // The menu's pictures are drawn on two workers while this thread opens
     // the window and builds the scene; nothing here touches the library
     // until the wait below (the window only draws from it later).
@@ -148,12 +159,10 @@ int run(int argc, char** argv) {
     // Making the sounds takes longer than drawing the menu: they are made
     // on a worker once the menu is on screen and join the players when
     // ready (until then the players name placeholders and stay silent).
-    std::future<std::vector<Art::Sound>> sounds;
+    std::future<std::vector<Engine::Audio::AudioClip>> sounds;
     auto soundsReady = [&] {
         if (!sounds.valid() || sounds.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-        for (Art::Sound& s : sounds.get()) {
-            audio->clips().add(Engine::Audio::AudioClip::make(s.name, std::move(s.samples), s.loops));
-        }
+        for (Engine::Audio::AudioClip& clip : sounds.get()) audio->clips().add(std::move(clip));
         if (Stage* st = game.stage()) {
             if (SoundManage* fx = st->Sound.get()) fx->clipsArrived();
             if (MusicManage* music = st->Music.get()) music->clipsArrived();

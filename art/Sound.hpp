@@ -1,7 +1,7 @@
 #pragma once
 // One synthesised sound: 16-bit signed PCM, 44100 frames per second, two
-// channels interleaved (left, right), the format SDL_mixer opens by default,
-// so the backend can hand the samples over without converting them.
+// channels interleaved (left, right), the format the game's mixer plays, so
+// the backend can hand the samples over without converting them.
 #include <cstddef>
 #include <cstdint>
 #include <string>

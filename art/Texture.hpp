@@ -6,9 +6,10 @@
 // (not premultiplied), no row padding. Fully transparent pixels at the edge
 // of a shape carry its colour, so linear filtering shows no dark fringe.
 //
-// Every picture is drawn at two or three times its on-screen size;
-// designWidth / designHeight give the size one frame is meant to cover on
-// the 480 x 800 design page, so scale = design size / frame pixel size.
+// Every picture is drawn at two or three times its on-screen size (and may
+// then be rescaled, see rescaled() below); designWidth / designHeight give
+// the size one frame is meant to cover on the 480 x 800 design page, so
+// scale = frame pixel size / design size (pixelScale()).
 //
 // Sprite sheets: frames are equal cells laid out row by row from the top
 // left (frame 1 first). A plain picture is a sheet of one frame covering
@@ -69,8 +70,8 @@ struct Texture {
     static Texture cells(std::string name, int cellWidth, int cellHeight, int columns, int rows, float cellDesignWidth,
                          float cellDesignHeight, DrawCell&& drawCell);
 
-    // Rows per band for a picture of that width: about 1 MB of float canvas.
-    static int bandRows(int width) { return std::max(16, (1 << 16) / std::max(width, 1)); }
+    // Rows per band for a picture of that width: about 256 kB of float canvas.
+    static int bandRows(int width) { return std::max(16, (1 << 14) / std::max(width, 1)); }
 };
 
 template <class Draw>

@@ -49,16 +49,16 @@ void SoundBase::onBind(const Hashtable& fields) {
 }
 
 SoundBase::AudioClip SoundBase::resolved(const AudioClip& clip) {
-    if (clip.isNull() || !clip.samples().empty()) return clip;
+    if (clip.isNull() || clip.hasSound()) return clip;
     AudioClip made = AudioOutput::current().clips().find(clip.name());
     return made.isNull() ? clip : made;
 }
 
 void SoundBase::clipsArrived() {
     const AudioClip& own = source_->clip();
-    if (own.isNull() || !own.samples().empty()) return;
+    if (own.isNull() || own.hasSound()) return;
     AudioClip made = resolved(own);
-    if (made.samples().empty()) return;
+    if (!made.hasSound()) return;
     source_->setClip(std::move(made));
     if (ownWanted_ && !display_mc_deleted) source_->play();
 }
