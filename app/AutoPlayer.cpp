@@ -21,6 +21,13 @@ using Tavolin::Core::Display::DisplayObject;
 
 AutoPlayer::AutoPlayer(GameScene& game) : game_(&game) {}
 
+bool AutoPlayer::readyToShoot(MainPage& page) {
+    const GameLogic* logic = page.gameLogic();
+    const Timeout* t = page.timeoutObject();
+    return logic && logic->gameStatus() == GameLogic::GAME_STATUS_STARTED && logic->currentBubble() &&
+           !logic->currentBubble()->moving() && (!t || t->doNum() == 0);
+}
+
 bool AutoPlayer::wait() { return ++idle_ < SETTLE_FRAMES; }
 
 bool AutoPlayer::tap(const DisplayObject* target) {
@@ -86,11 +93,8 @@ void AutoPlayer::act() {
             return;
         }
         const GameLogic* logic = main->gameLogic();
-        const Timeout* t = main->timeoutObject();
         const Tavolin::Core::Display::Sprite* arm = main->shootingArm();
-        const bool ready = logic && arm && logic->gameStatus() == GameLogic::GAME_STATUS_STARTED &&
-                           logic->currentBubble() && !logic->currentBubble()->moving() &&
-                           !main->PausedWin_Object.get() && !main->LevelTip_Object.get() && (!t || t->doNum() == 0);
+        const bool ready = arm && readyToShoot(*main) && !main->PausedWin_Object.get() && !main->LevelTip_Object.get();
         if (!ready) {
             idle_ = 0;
             return;

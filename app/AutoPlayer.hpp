@@ -8,6 +8,7 @@
 #include "tools/SimBot.hpp"
 
 class GameScene;
+class MainPage;
 namespace Tavolin::Core::Display {
 class DisplayObject;
 }
@@ -25,6 +26,10 @@ public:
     void act();
 
     int shots() const { return shots_; }
+
+    // The level is running, the launcher holds a resting bubble and no
+    // burst or drop step is pending: a shot now is a real shot.
+    static bool readyToShoot(MainPage& page);
 
 private:
     bool tap(const Tavolin::Core::Display::DisplayObject* target);

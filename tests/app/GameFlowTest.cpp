@@ -56,12 +56,7 @@ protected:
     bool levelRunning(MainPage& page) {
         return runUntil([&] { return page.gameLogic() && !page.LevelTip_Object.get(); }, 600);
     }
-    bool readyToShoot(MainPage& page) {
-        const GameLogic* logic = page.gameLogic();
-        const Timeout* t = page.timeoutObject();
-        return logic && logic->gameStatus() == GameLogic::GAME_STATUS_STARTED && logic->currentBubble() &&
-               !logic->currentBubble()->moving() && (!t || t->doNum() == 0);
-    }
+    bool readyToShoot(MainPage& page) { return AutoPlayer::readyToShoot(page); }
     // A shot as the player makes it: press on the field, drag towards the
     // angle, release.
     void shoot(MainPage& page, float degrees) {
