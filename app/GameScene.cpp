@@ -4,8 +4,6 @@
 #include <set>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "core/Log.hpp"
 #include "display/DisplayTypes.hpp"
 #include "display/ScreenAdaptation.hpp"
@@ -53,47 +51,58 @@ void setFontWidths(Engine::Scene& scene, const GameScene::GlyphWidths& widths, s
     scene.templates().add(std::string(templateName), std::move(copy));
 }
 
-// Every sprite texture of a template tree, and the glyph sheet of every
-// bitmap-text template it names.
-void collectTextures(const nlohmann::json& node, std::set<std::string>& out) {
-    if (!node.is_object()) return;
-    if (auto sprite = node.find("sprite"); sprite != node.end() && sprite->is_object()) {
-        if (auto t = sprite->find("texture"); t != sprite->end() && t->is_string()) out.insert(t->get<std::string>());
+// Every sprite texture of a template tree.
+void collectTextures(const Engine::TemplateNode& node, std::set<std::string>& out) {
+    if (node.sprite && !node.sprite->texture().empty()) out.insert(node.sprite->texture());
+    for (const Engine::TemplateNode& c : node.children) collectTextures(c, out);
+}
+
+const Engine::TemplateNode* findTemplate(const std::vector<Engine::SceneDescription>& files, std::string_view name) {
+    // A later file's template of the same name replaces an earlier one.
+    const Engine::TemplateNode* found = nullptr;
+    for (const Engine::SceneDescription& f : files) {
+        for (const auto& [n, root] : f.templates) {
+            if (n == name) found = &root;
+        }
     }
-    if (auto children = node.find("children"); children != node.end() && children->is_array()) {
-        for (const nlohmann::json& c : *children) collectTextures(c, out);
-    }
+    return found;
 }
 
 }  // namespace
 
-std::vector<std::string> GameScene::firstPageTextures() {
-    std::vector<nlohmann::json> docs;
+std::optional<std::vector<Engine::SceneDescription>> GameScene::readSceneFiles() {
+    std::vector<Engine::SceneDescription> files;
     for (const std::string& file : sceneFiles()) {
-        nlohmann::json doc = nlohmann::json::parse(readFile(sceneDirectory() + "/" + file), nullptr, false);
-        if (doc.is_object()) docs.push_back(std::move(doc));
-    }
-    std::string first;
-    for (const nlohmann::json& doc : docs) {
-        const auto t = doc.find("templates");
-        if (t == doc.end() || !t->is_object() || !t->contains("GameStage")) continue;
-        const nlohmann::json& stage = (*t)["GameStage"];
-        if (!stage.contains("behaviours") || !stage["behaviours"].is_array()) continue;
-        for (const nlohmann::json& b : stage["behaviours"]) {
-            if (!b.is_object() || !b.contains("fields")) continue;
-            const nlohmann::json& fields = b["fields"];
-            if (!fields.is_object() || !fields.contains("Pages")) continue;
-            const nlohmann::json& pages = fields["Pages"];
-            if (pages.is_array() && !pages.empty() && pages[0].is_string()) first = pages[0].get<std::string>();
+        const std::string path = sceneDirectory() + "/" + file;
+        const std::string text = readFile(path);
+        if (text.empty()) {
+            Log::error("game scene: cannot read " + path);
+            return std::nullopt;
         }
+        std::optional<Engine::SceneDescription> description = Engine::readSceneDescription(text);
+        if (!description) {
+            Log::error("game scene: " + path + " is not a valid scene description");
+            return std::nullopt;
+        }
+        files.push_back(std::move(*description));
     }
+    return files;
+}
+
+std::vector<std::string> GameScene::firstPageTextures(const std::vector<Engine::SceneDescription>& files) {
+    const Engine::TemplateNode* stage = findTemplate(files, "GameStage");
+    if (!stage) return {};
+    std::string first;
+    for (const Engine::TemplateBehaviour& b : stage->behaviours) {
+        const Value* pages = b.fields.Find("Pages");
+        if (!pages || !pages->is(Value::Kind::List) || !pages->asList() || pages->asList()->empty()) continue;
+        if (const Value& p = pages->asList()->front(); p.is(Value::Kind::Text)) first = p.asText();
+    }
+    const Engine::TemplateNode* page = first.empty() ? nullptr : findTemplate(files, first);
+    if (!page) return {};
     std::set<std::string> names;
-    for (const nlohmann::json& doc : docs) {
-        if (auto t = doc.find("templates"); t != doc.end() && t->contains(first)) collectTextures((*t)[first], names);
-    }
-    if (names.empty()) return {};
-    // The labels' letters.
-    names.insert("font1");
+    collectTextures(*page, names);
+    // The labels' letters: the pages make their labels in font2.
     names.insert("font2");
     return {names.begin(), names.end()};
 }
@@ -116,6 +125,11 @@ GameScene::~GameScene() {
 }
 
 bool GameScene::start() {
+    std::optional<std::vector<Engine::SceneDescription>> files = readSceneFiles();
+    return files && start(std::move(*files));
+}
+
+bool GameScene::start(std::vector<Engine::SceneDescription> files) {
     Engine::Scene& s = scene();
     Tavolin::Core::Display::registerDisplayTypes(s.behaviourTypes());
     Tavolin::Core::Display::registerWidgetTypes(s.behaviourTypes());
@@ -124,18 +138,7 @@ bool GameScene::start() {
     registerShellTypes(s.behaviourTypes());
     s.behaviourTypes().add<MainPage>("MainPage");
 
-    for (const std::string& file : sceneFiles()) {
-        const std::string path = sceneDirectory() + "/" + file;
-        const std::string text = readFile(path);
-        if (text.empty()) {
-            Log::error("game scene: cannot read " + path);
-            return false;
-        }
-        if (!Engine::loadSceneDescription(s, text)) {
-            Log::error("game scene: " + path + " is not a valid scene description");
-            return false;
-        }
-    }
+    for (Engine::SceneDescription& file : files) Engine::applySceneDescription(s, std::move(file));
     // The texts of the pages and windows, and the banner's scrolling caption.
     for (std::string_view text : {"Font", "FlowFont"}) setFontWidths(s, widths_, text);
 

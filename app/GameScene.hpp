@@ -6,12 +6,14 @@
 // backend.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/Object.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/SceneDescription.hpp"
 #include "engine/audio/AudioOutput.hpp"
 
 class Stage;
@@ -26,10 +28,14 @@ public:
     // The scene files, in load order (the stage's last: it sets the layers).
     static const std::vector<std::string>& sceneFiles();
     static std::string sceneDirectory();
-    // The textures the first page (the menu) draws, read from the scene
-    // files without building anything: the pictures to make before the
-    // first frame. Safe on any thread; empty when the files cannot be read.
-    static std::vector<std::string> firstPageTextures();
+    // The scene files read and checked, not applied, in load order;
+    // nothing (with log lines) when one is missing or invalid. Safe on any
+    // thread: the app reads them on a worker while the window opens.
+    static std::optional<std::vector<Engine::SceneDescription>> readSceneFiles();
+    // The textures the first page (the menu) draws, with the labels' glyph
+    // sheets: the pictures to make before the first frame. Empty when the
+    // stage or its first page is not there.
+    static std::vector<std::string> firstPageTextures(const std::vector<Engine::SceneDescription>& files);
 
     GameScene(std::unique_ptr<Engine::Backend> backend, Engine::Audio::AudioOutput& audio, GlyphWidths widths = {});
     ~GameScene();
@@ -39,6 +45,8 @@ public:
     // Loads and starts; false (with log lines) when a scene file is missing
     // or invalid or the stage template is not there.
     bool start();
+    // The same with the files already read.
+    bool start(std::vector<Engine::SceneDescription> files);
 
     Engine::Runtime& runtime() { return runtime_; }
     Engine::Scene& scene() { return runtime_.scene(); }

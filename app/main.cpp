@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/AppOptions.hpp"
@@ -28,6 +29,7 @@
 #include "data/publicMethods.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
+#include "engine/SceneDescription.hpp"
 #include "engine/audio/HeadlessAudio.hpp"
 #include "engine/backend/headless/HeadlessBackend.hpp"
 #include "engine/backend/sdl/ArtTextures.hpp"
@@ -60,12 +62,22 @@ std::vector<Engine::Audio::AudioClip> makeSounds() {
     return out;
 }
 
+// The data folder, the settings store in it and the device's install id.
+struct Settings {
+    explicit Settings(const std::optional<std::filesystem::path>& dataDir)
+        : files(Engine::Files::fromEnvironment(dataDir)), prefs((files.ensureDirectories(), files.prefsPath())), device(prefs) {}
+    const Engine::Files files;
+    Engine::SqlitePrefs prefs;
+    Engine::SystemDevice device;
+};
+
 int run(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
-    // One malloc arena for every thread, and large blocks straight from the
-    // system: the start-up workers' freed memory goes back instead of
+    // Few malloc arenas (the default allows eight per core), enough that
+    // the start-up threads do not queue for one, and large blocks straight
+    // from the system: the workers' freed memory goes back instead of
     // staying in per-thread pools.
-    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_ARENA_MAX, 4);
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     AppOptions options;
     std::string error;
@@ -76,28 +88,44 @@ int run(int argc, char** argv) {
         case AppOptions::Result::Run: break;
     }
 
-    const Engine::Files files = Engine::Files::fromEnvironment(options.dataDir);
-    files.ensureDirectories();
-    Engine::SqlitePrefs prefs(files.prefsPath());
-    Engine::SystemDevice device(prefs);
-    publicMethods::attach(&prefs, &device);
-    GameData& store = GameData::getInstance();
-    Engine::Http http;
-
     // The library keeps its pictures at the window's one pixel per design
     // unit, not at the size they are drawn at.
     Art::ArtOptions artOptions;
     artOptions.pixelsPerDesignUnit = 1.0f;
     Art::ArtLibrary art(artOptions);
-    // The menu's pictures are drawn on two workers while this thread opens
-    // the window and builds the scene; nothing here touches the library
-    // until the wait below (the window only draws from it later).
+    // A worker reads the scene files, hands them over, and draws the menu's
+    // pictures on four threads while this thread opens the window; nothing
+    // here touches the library until the wait below (the window only draws
+    // from it later).
+    std::promise<std::optional<std::vector<Engine::SceneDescription>>> readFiles;
+    std::future<std::optional<std::vector<Engine::SceneDescription>>> sceneFiles = readFiles.get_future();
     std::future<void> menuArt;
     if (!options.headless) {
-        menuArt = std::async(std::launch::async, [&art] { art.prepare(GameScene::firstPageTextures(), 2); });
+        menuArt = std::async(std::launch::async, [&art, &readFiles] {
+            std::vector<std::string> names;
+            try {
+                std::optional<std::vector<Engine::SceneDescription>> files = GameScene::readSceneFiles();
+                if (files) names = GameScene::firstPageTextures(*files);
+                readFiles.set_value(std::move(files));
+            } catch (...) {
+                readFiles.set_exception(std::current_exception());  // the wait below must not hang
+                return;
+            }
+            art.prepare(names, 4);
+        });
+    } else {
+        readFiles.set_value(GameScene::readSceneFiles());
     }
+    // The settings file is opened on another worker: on a first start
+    // making it waits for the disk. Nothing reads the settings before the
+    // scene starts.
+    std::future<std::unique_ptr<Settings>> openSettings =
+        std::async(std::launch::async, [&options] { return std::make_unique<Settings>(options.dataDir); });
+    Engine::Http http;
+
     std::unique_ptr<Engine::Backend> backend;
     std::unique_ptr<Engine::Audio::AudioOutput> audio;
+    Engine::Sdl::SdlAudio* laterAudio = nullptr;
     if (options.headless) {
         backend = std::make_unique<Engine::HeadlessBackend>();
         audio = std::make_unique<Engine::Audio::HeadlessAudio>();
@@ -116,12 +144,21 @@ int run(int argc, char** argv) {
             return 1;
         }
         backend = std::move(window);
-        audio = std::make_unique<Engine::Sdl::SdlAudio>();
+        // The audio device opens once the first frame is out.
+        auto sdlAudio = std::make_unique<Engine::Sdl::SdlAudio>(Engine::Sdl::SdlAudio::Open::Later);
+        laterAudio = sdlAudio.get();
+        audio = std::move(sdlAudio);
     }
+
+    const std::unique_ptr<Settings> settings = openSettings.get();
+    const Engine::Files& files = settings->files;
+    Engine::SqlitePrefs& prefs = settings->prefs;
+    publicMethods::attach(&prefs, &settings->device);
+    GameData& store = GameData::getInstance();
 
     GameScene game(std::move(backend), *audio, [&art, &menuArt](std::string_view font) {
         if (menuArt.valid()) menuArt.wait();  // the workers are done with the library
-        return art.texture(font).glyphWidths;
+        return art.glyphWidths(font);
     });
     Engine::Scene& scene = game.scene();
 
@@ -145,7 +182,8 @@ int run(int argc, char** argv) {
         HostScope& operator=(const HostScope&) = delete;
     } hostScope(&host);
 
-    if (!game.start()) return 1;
+    std::optional<std::vector<Engine::SceneDescription>> described = sceneFiles.get();
+    if (!described || !game.start(std::move(*described))) return 1;
     if (menuArt.valid()) menuArt.wait();
     // The start-up's online work waits 0.3 s: a server named on the command
     // line is in place before it.
@@ -184,6 +222,7 @@ int run(int argc, char** argv) {
             std::printf("First frame drawn %lld ms after start (at unix time %lld ms).\n",
                         static_cast<long long>(ms.count()), static_cast<long long>(wall.count()));
             std::fflush(stdout);
+            if (laterAudio) laterAudio->openDevice();
             sounds = std::async(std::launch::async, makeSounds);
         }
         soundsReady();

@@ -224,6 +224,11 @@ void ArtLibrary::prepare(const std::vector<std::string>& names, unsigned threads
     }
 }
 
+std::vector<float> ArtLibrary::glyphWidths(std::string_view font) {
+    if (auto it = textures_.find(font); it != textures_.end()) return it->second->glyphWidths;
+    return GlyphFont::widths(font, glyphs());
+}
+
 Texture ArtLibrary::take(std::string_view name) {
     texture(name);
     auto it = textures_.find(name);

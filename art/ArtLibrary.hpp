@@ -77,6 +77,10 @@ public:
     // the transparent stand-in, as texture() does.
     Texture take(std::string_view name);
 
+    // The width table of a bitmap font ("font1", "font2"), as its sheet's
+    // glyphWidths, without drawing the sheet; empty for any other name.
+    std::vector<float> glyphWidths(std::string_view font);
+
     // The letters in use (opened on first need).
     const GlyphSource& glyphs();
 

@@ -15,6 +15,7 @@
 // and text on the backdrop. font2: gold letters with a dark brown outline,
 // for the window buttons and headings.
 #include <string_view>
+#include <vector>
 
 #include "art/GlyphSource.hpp"
 #include "art/Texture.hpp"
@@ -33,6 +34,9 @@ public:
 
     static Texture font1(const GlyphSource& font);
     static Texture font2(const GlyphSource& font);
+    // The glyph width table of "font1" or "font2" (the sheets' glyphWidths)
+    // without drawing the sheet; empty for any other name.
+    static std::vector<float> widths(std::string_view name, const GlyphSource& font);
 };
 
 static_assert(GlyphFont::kCharacters.size() == GlyphFont::kGlyphCount);

@@ -55,22 +55,30 @@ void shrinkRow(const float* in, int inLen, float* out, int outLen) {
 
 // Source row y as premultiplied float RGBA.
 void premultipliedRow(const Texture& t, int y, float* row) {
+    constexpr float kUnit = 1.0f / 255.0f;
     const std::uint8_t* px = &t.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) * 4];
     for (int x = 0; x < t.width; ++x) {
-        const float a = px[x * 4 + 3] / 255.0f;
-        for (int c = 0; c < 3; ++c) row[x * 4 + c] = px[x * 4 + c] / 255.0f * a;
+        const float a = px[x * 4 + 3] * kUnit;
+        const float k = a * kUnit;
+        for (int c = 0; c < 3; ++c) row[x * 4 + c] = px[x * 4 + c] * k;
         row[x * 4 + 3] = a;
     }
+}
+
+// 0..1 to 0..255, rounded to nearest; anything else (NaN too) clamped. A
+// plain add-and-truncate: this runs for every channel of every rescaled
+// pixel, and a library rounding call per channel was most of the cost.
+std::uint8_t toByte(float v) {
+    const float c = v > 0 ? (v < 1 ? v : 1.0f) : 0.0f;
+    return static_cast<std::uint8_t>(c * 255.0f + 0.5f);
 }
 
 void straightRow(const float* in, int w, std::uint8_t* out) {
     for (int x = 0; x < w; ++x) {
         const float a = in[x * 4 + 3];
-        for (int c = 0; c < 3; ++c) {
-            const float v = a > 0 ? in[x * 4 + c] / a : 0.0f;
-            out[x * 4 + c] = static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-        }
-        out[x * 4 + 3] = static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));
+        const float inverse = a > 0 ? 1.0f / a : 0.0f;
+        for (int c = 0; c < 3; ++c) out[x * 4 + c] = toByte(in[x * 4 + c] * inverse);
+        out[x * 4 + 3] = toByte(a);
     }
 }
 

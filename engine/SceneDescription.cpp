@@ -343,20 +343,18 @@ private:
 
 }  // namespace
 
-bool loadSceneDescription(Scene& scene, std::string_view text) {
+std::optional<SceneDescription> readSceneDescription(std::string_view text) {
     if (text.size() > kMaxTextBytes) {
         Log::error("Scene description: " + std::to_string(text.size()) + " bytes is over the 16 MiB limit");
-        return false;
+        return std::nullopt;
     }
     const json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         Log::error("Scene description: not valid JSON");
-        return false;
+        return std::nullopt;
     }
     Reader r;
-    std::vector<std::string> layers;
-    std::vector<std::pair<std::string, TemplateNode>> templates;
-    std::vector<TemplateNode> nodes;
+    SceneDescription out;
     if (!doc.is_object()) {
         r.fail("$", "expected an object");
     } else {
@@ -368,13 +366,13 @@ bool loadSceneDescription(Scene& scene, std::string_view text) {
                     r.fail("$.sortingLayers[" + std::to_string(i) + "]", "expected a text");
                     break;
                 }
-                layers.push_back((*l)[i].get<std::string>());
+                out.sortingLayers.push_back((*l)[i].get<std::string>());
             }
         }
         if (const json* t = r.member(doc, "templates"); t && !r.failed()) {
             if (!t->is_object()) r.fail("$.templates", "expected an object");
             for (auto it = t->begin(); t->is_object() && it != t->end() && !r.failed(); ++it) {
-                auto& [name, root] = templates.emplace_back(it.key(), TemplateNode{});
+                auto& [name, root] = out.templates.emplace_back(it.key(), TemplateNode{});
                 root.name = name;  // a template's root is named after it unless it says otherwise
                 r.node(*it, "$.templates." + name, 0, root);
             }
@@ -382,17 +380,27 @@ bool loadSceneDescription(Scene& scene, std::string_view text) {
         if (const json* n = r.member(doc, "nodes"); n && !r.failed()) {
             if (!n->is_array()) r.fail("$.nodes", "expected an array");
             for (std::size_t i = 0; n->is_array() && i < n->size() && !r.failed(); ++i) {
-                r.node((*n)[i], "$.nodes[" + std::to_string(i) + "]", 0, nodes.emplace_back());
+                r.node((*n)[i], "$.nodes[" + std::to_string(i) + "]", 0, out.nodes.emplace_back());
             }
         }
     }
     if (r.failed()) {
         Log::error("Scene description: " + r.error() + "; nothing loaded");
-        return false;
+        return std::nullopt;
     }
-    if (!layers.empty()) scene.setSortingLayers(std::move(layers));
-    for (auto& [name, root] : templates) scene.templates().add(std::move(name), std::move(root));
-    for (const TemplateNode& n : nodes) TemplateLibrary::instantiate(scene, n, nullptr);
+    return out;
+}
+
+void applySceneDescription(Scene& scene, SceneDescription description) {
+    if (!description.sortingLayers.empty()) scene.setSortingLayers(std::move(description.sortingLayers));
+    for (auto& [name, root] : description.templates) scene.templates().add(std::move(name), std::move(root));
+    for (const TemplateNode& n : description.nodes) TemplateLibrary::instantiate(scene, n, nullptr);
+}
+
+bool loadSceneDescription(Scene& scene, std::string_view text) {
+    std::optional<SceneDescription> description = readSceneDescription(text);
+    if (!description) return false;
+    applySceneDescription(scene, std::move(*description));
     return true;
 }
 

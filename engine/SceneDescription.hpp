@@ -38,13 +38,34 @@
 // JSON, a known key holding the wrong kind of value, nesting deeper than 64
 // nodes, a text over 16 MiB) one log line names the place and nothing
 // changes. Unknown keys are ignored with a warning.
+//
+// Reading needs no scene and touches nothing shared (only the log), so a
+// description can be read on one thread and applied on the scene's.
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/Template.hpp"
 
 namespace Engine {
 
 class Scene;
 
-// True when the description was valid and applied.
+// A description read and checked, not yet applied.
+struct SceneDescription {
+    std::vector<std::string> sortingLayers;
+    std::vector<std::pair<std::string, TemplateNode>> templates;
+    std::vector<TemplateNode> nodes;
+};
+
+// The description, or nothing (with one log line) when it is not valid.
+std::optional<SceneDescription> readSceneDescription(std::string_view json);
+// Sets the layers (when it names any), adds the templates (replacing those
+// of the same names) and makes the nodes.
+void applySceneDescription(Scene& scene, SceneDescription description);
+// Both: true when the description was valid and applied.
 bool loadSceneDescription(Scene& scene, std::string_view json);
 
 }  // namespace Engine

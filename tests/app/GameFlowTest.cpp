@@ -3,6 +3,7 @@
 // sound switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -17,6 +18,7 @@
 #include "effects/SoundBase.hpp"
 #include "effects/SoundManage.hpp"
 #include "engine/Node.hpp"
+#include "engine/SpriteRenderer.hpp"
 #include "game/Bubble.hpp"
 #include "game/GameLogic.hpp"
 #include "game/MainPage.hpp"
@@ -91,6 +93,27 @@ protected:
         return false;
     }
 };
+
+// The app draws the first page's pictures on workers before the first
+// frame, from what the scene files say the page shows; a picture the menu
+// draws that is not on that list is drawn on the main thread instead,
+// holding the first frame back.
+TEST_F(GameFlowTest, TheMenusFirstFrameDrawsOnlyPicturesPreparedForIt) {
+    const auto files = GameScene::readSceneFiles();
+    ASSERT_TRUE(files);
+    const std::vector<std::string> prepared = GameScene::firstPageTextures(*files);
+    EXPECT_TRUE(std::ranges::find(prepared, "background") != prepared.end());
+    step();
+    ASSERT_NE(pageAs<MenuPage>(), nullptr);
+    int drawn = 0;
+    scene().forEachNode([&](const Engine::Node& n) {
+        const Engine::SpriteRenderer* r = n.renderer();
+        if (!r || !r->enabled() || r->texture().empty() || !n.activeInHierarchy()) return;
+        ++drawn;
+        EXPECT_TRUE(std::ranges::find(prepared, r->texture()) != prepared.end()) << r->texture() << " on " << n.name();
+    });
+    EXPECT_GT(drawn, 5);
+}
 
 TEST_F(GameFlowTest, AWonLevelLeadsToTheNextWithTheScoreCarried) {
     MainPage* page = playFromMenu();

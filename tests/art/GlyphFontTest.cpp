@@ -79,3 +79,20 @@ TEST(GlyphFont, AMissingFontFileFallsBackToBuiltInLetters) {
     EXPECT_TRUE(explained);
     EXPECT_EQ(library.texture("ScoreNum").frames.size(), 10u);
 }
+
+// The start-up lays text out before the sheets are drawn: the table it gets
+// then is the one the sheet carries, with the font file and without it.
+TEST(GlyphFont, WidthsWithoutTheSheetAreTheSheets) {
+    for (const char* fontPath : {"", "/nonexistent/NoSuchFont.ttf"}) {
+        Tavolin::Core::Utils::ScopedLogSink quiet([](Tavolin::Core::Utils::LogLevel, std::string_view) {});
+        Art::ArtLibrary before({fontPath});
+        Art::ArtLibrary drawn({fontPath});
+        for (const char* font : {"font1", "font2"}) {
+            SCOPED_TRACE(std::string(font) + " with font file \"" + fontPath + "\"");
+            const std::vector<float> early = before.glyphWidths(font);
+            EXPECT_EQ(early, drawn.texture(font).glyphWidths);
+            EXPECT_EQ(early.size(), static_cast<std::size_t>(GlyphFont::kGlyphCount));
+        }
+        EXPECT_TRUE(before.glyphWidths("logo").empty());
+    }
+}

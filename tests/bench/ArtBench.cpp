@@ -13,7 +13,7 @@ namespace {
 // The pictures the menu page shows on its first frame.
 const std::array<std::string, 10> kMenuTextures{"background", "logo", "button_wide_green", "button_wide_blue",
                                                  "button_wide_orange", "button_sound", "icon_sound_off",
-                                                 "bottom_bar", "bottom_icon", "font1"};
+                                                 "bottom_bar", "bottom_icon", "font2"};
 
 void BM_MenuTextures(benchmark::State& state) {
     for (auto _ : state) {
@@ -31,7 +31,7 @@ void BM_MenuPrepared(benchmark::State& state) {
     for (auto _ : state) {
         Art::ArtLibrary library;
         library.prepare(names, static_cast<unsigned>(state.range(0)));
-        benchmark::DoNotOptimize(library.texture("font1").pixels.data());
+        benchmark::DoNotOptimize(library.texture("font2").pixels.data());
     }
 }
 BENCHMARK(BM_MenuPrepared)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();

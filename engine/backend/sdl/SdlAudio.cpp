@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,17 +37,31 @@ struct SdlAudio::State {
     };
 
     // Declared first so it is shut down last, after the device.
-    Subsystem audio{SDL_INIT_AUDIO};
+    std::optional<Subsystem> audio;
     SDL_AudioDeviceID device = 0;
-    Audio::Mixer mixer{kBufferFrames};  // touched with the device locked
+    // Until the device is asked for, plays go to the mixer all the same and
+    // sound from where they are once it opens; after a failed open every
+    // play is dropped.
+    enum class Phase { Waiting, Open, Failed } phase = Phase::Waiting;
+    Audio::Mixer mixer{kBufferFrames};  // touched with the device locked once open
     std::array<Owner, kChannels> owners{};
     std::vector<AudioClip> refused;  // empty clips already reported
     int nextSource = 1;
     bool reportedBusy = false;
 
-    State() {
-        if (!audio.ok()) {
-            Log::warning(std::string("SDL audio: no audio device (") + SDL_GetError() + "); the game runs muted");
+    State() = default;
+    ~State() { close(); }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    bool open() const { return phase == Phase::Open; }
+    bool failed() const { return phase == Phase::Failed; }
+
+    void start() {
+        if (phase != Phase::Waiting) return;
+        audio.emplace(SDL_INIT_AUDIO);
+        if (!audio->ok()) {
+            fail();
             return;
         }
         SDL_AudioSpec want{};
@@ -61,21 +76,26 @@ struct SdlAudio::State {
         // clips' samples are mixed as they are.
         device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (device == 0) {
-            Log::warning(std::string("SDL audio: no audio device (") + SDL_GetError() + "); the game runs muted");
+            fail();
             return;
         }
+        phase = Phase::Open;
         SDL_PauseAudioDevice(device, 0);
+        Log::message("SDL audio: " + std::to_string(kChannels) + " channels on the " +
+                     (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + " driver");
     }
-    ~State() { close(); }
-    State(const State&) = delete;
-    State& operator=(const State&) = delete;
 
-    bool open() const { return device != 0; }
+    void fail() {
+        Log::warning(std::string("SDL audio: no audio device (") + SDL_GetError() + "); the game runs muted");
+        phase = Phase::Failed;
+        mixer.clear();  // what waited for the device never sounds
+    }
 
     void close() {
         if (!open()) return;
         SDL_CloseAudioDevice(device);  // the audio thread has ended when this returns
         device = 0;
+        phase = Phase::Failed;
         mixer.clear();
     }
 
@@ -85,11 +105,16 @@ struct SdlAudio::State {
         static_cast<State*>(user)->mixer.mix(reinterpret_cast<std::int16_t*>(stream), frames);
     }
 
-    // Holds the device lock for one scope.
+    // Holds the device lock for one scope (nothing to hold before the
+    // device opens: there is no audio thread yet).
     class Locked {
     public:
-        explicit Locked(const State& s) : device_(s.device) { SDL_LockAudioDevice(device_); }
-        ~Locked() { SDL_UnlockAudioDevice(device_); }
+        explicit Locked(const State& s) : device_(s.device) {
+            if (device_ != 0) SDL_LockAudioDevice(device_);
+        }
+        ~Locked() {
+            if (device_ != 0) SDL_UnlockAudioDevice(device_);
+        }
         Locked(const Locked&) = delete;
         Locked& operator=(const Locked&) = delete;
 
@@ -103,7 +128,7 @@ struct SdlAudio::State {
     }
 
     void play(int source, const AudioClip& clip, float volume, float sourceVolume, bool muted, bool own, bool loops) {
-        if (!open()) return;
+        if (failed()) return;
         if (clip.frames() == 0) {
             if (std::find(refused.begin(), refused.end(), clip) == refused.end()) {
                 Log::warning("SDL audio: clip \"" + clip.name() + "\" has no sound yet; not played");
@@ -129,7 +154,7 @@ struct SdlAudio::State {
 
     template <class F>
     void forChannelsOf(int source, F&& f) {
-        if (!open()) return;
+        if (failed()) return;
         Locked lock(*this);
         for (int ch = 0; ch < kChannels; ++ch) {
             Owner& o = owners[static_cast<std::size_t>(ch)];
@@ -150,7 +175,7 @@ struct SdlAudio::State {
         return any;
     }
     int playingCount() {
-        if (!open()) return 0;
+        if (failed()) return 0;
         Locked lock(*this);
         return mixer.playingCount();
     }
@@ -189,12 +214,11 @@ private:
     int id_;
 };
 
-SdlAudio::SdlAudio() : state_(std::make_shared<State>()) {
-    if (state_->open()) {
-        Log::message("SDL audio: " + std::to_string(kChannels) + " channels on the " +
-                     (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + " driver");
-    }
+SdlAudio::SdlAudio(Open when) : state_(std::make_shared<State>()) {
+    if (when == Open::Now) state_->start();
 }
+
+void SdlAudio::openDevice() { state_->start(); }
 
 SdlAudio::~SdlAudio() { state_->close(); }
 

@@ -9,6 +9,10 @@
 // once, sources are still made and keep their settings, and every play is
 // silently dropped.
 //
+// The device may be opened later than the output is made (opening it can
+// take a while, and the first frame should not wait for it): until then
+// plays are mixed as usual and sound from where they are when it opens.
+//
 // Clips are mixed without copying: a channel points into the clip's samples
 // and keeps the clip (its shared data) alive until the channel is reused or
 // the device closes, so the audio thread never frees memory. Sources hold
@@ -27,12 +31,19 @@ class SdlAudio final : public Audio::AudioOutput {
 public:
     static constexpr int kChannels = Audio::Mixer::kChannels;
 
-    SdlAudio();
+    enum class Open { Now, Later };
+
+    explicit SdlAudio(Open when = Open::Now);
     ~SdlAudio() override;
+
+    // Opens the device now, when it was made with Open::Later (once: later
+    // calls and a device already open change nothing).
+    void openDevice();
 
     std::unique_ptr<Audio::AudioSource> createSource() override;
 
-    // Whether a device is open (false: muted for the whole run).
+    // Whether a device is open (false: not yet asked for, or muted for the
+    // whole run).
     bool hasDevice() const;
     // Mixer channels playing now (any source).
     int channelsPlaying() const;

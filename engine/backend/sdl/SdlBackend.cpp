@@ -54,6 +54,7 @@ struct SdlBackend::Impl {
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 frameStart = 0;
     bool first = true;
+    long long framesEnded = 0;
     Image captured;
 
     Vec2 logical() const {
@@ -273,7 +274,8 @@ void SdlBackend::endFrame(const Scene& scene) {
         impl_->capture();
     }
     if (impl_->lastRedraw != Redraw::Nothing) SDL_RenderPresent(r);
-    if (impl_->options.paced) impl_->pace();
+    // The first frame goes out at once: there is no rhythm to keep yet.
+    if (impl_->options.paced && impl_->framesEnded++ > 0) impl_->pace();
 }
 
 SdlBackend::Redraw SdlBackend::lastRedraw() const { return impl_->lastRedraw; }

@@ -110,6 +110,34 @@ TEST(SdlAudioNoDevice, RunsMutedAndSaysSoOnce) {
     EXPECT_NE(log.lines[0].find("runs muted"), std::string::npos) << log.lines[0];
 }
 
+// Opened after the first frame: what started before waits in the mixer and
+// sounds once the device opens, or goes with one log line when it cannot.
+TEST(SdlAudioOpenedLater, PlaysWaitForTheDevice) {
+    struct Case {
+        const char* driver;
+        bool opens;
+    };
+    for (const Case c : {Case{"dummy", true}, Case{"no-such-audio-driver", false}}) {
+        SCOPED_TRACE(c.driver);
+        SdlTest::EnvOverride driver("SDL_AUDIODRIVER", c.driver);
+        LogCapture log;
+        SdlAudio audio(SdlAudio::Open::Later);
+        EXPECT_FALSE(audio.hasDevice());
+        auto music = audio.createSource();
+        music->setClip(tone("music", true));
+        music->play();
+        EXPECT_TRUE(music->isPlaying()) << "a play waits for the device";
+        EXPECT_TRUE(log.lines.empty());
+        audio.openDevice();
+        audio.openDevice();  // once only
+        EXPECT_EQ(audio.hasDevice(), c.opens);
+        EXPECT_EQ(music->isPlaying(), c.opens);
+        EXPECT_EQ(audio.channelsPlaying(), c.opens ? 1 : 0);
+        EXPECT_EQ(log.has("runs muted"), !c.opens);
+        EXPECT_EQ(log.lines.size(), 1u) << "one line: the driver, or why the game is muted";
+    }
+}
+
 TEST(SdlAudioLifetime, SourceOutlivingTheOutputIsSafe) {
     std::unique_ptr<Engine::Audio::AudioSource> s;
     {
