@@ -108,8 +108,9 @@ void SoundBase::Pause() {
 void SoundBase::Resume() {
     ownWanted_ = true;
     if (AudioClip made = resolved(source_->clip()); made != source_->clip()) source_->setClip(std::move(made));
-    // A placeholder plays nothing yet; clipsArrived() starts the real sound.
-    source_->play();
+    // A placeholder has nothing to play yet: clipsArrived() starts the real
+    // sound (asking the output to play it would only log that it cannot).
+    if (const AudioClip& own = source_->clip(); own.isNull() || own.hasSound()) source_->play();
 }
 void SoundBase::Mute() { source_->setMute(true); }
 void SoundBase::UnMute() { source_->setMute(false); }

@@ -39,7 +39,7 @@ WIN=$(xdotool search --pid $GAME | head -1)
 sleep 1
 IDLE=$(share)
 # Play: press "play game", wait for the level, then a shot every 1.2 s.
-xdotool mousemove --window "$WIN" 240 343 click 1
+xdotool mousemove --window "$WIN" 240 315 click 1
 sleep 3.5
 (
     end=$((SECONDS + SECS + 1)); x=150

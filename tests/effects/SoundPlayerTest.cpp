@@ -68,16 +68,15 @@ TEST_F(SoundPlayer, SoundsThatArriveLateArePlayedFromThenOn) {
     t.behaviours.push_back({"MusicManage", Hashtable{{"clip", "music"}, {"loop", true}, {"playOnAwake", true}}, {}});
     scene.templates().add("Music", t);
     MusicManage* music = scene.instantiate("Music")->behaviour<MusicManage>();
-    ASSERT_EQ(audio.records().size(), 3u);  // on awake: nothing to hear yet
-    EXPECT_EQ(audio.records()[2].kind, AudioRecord::Kind::Clip);
+    EXPECT_EQ(audio.records().size(), 2u) << "on awake there is nothing to play yet: the output is not asked";
     const AudioClip loop = AudioClip::make("music", std::vector<std::int16_t>(64, 7), true);
     audio.clips().add(loop);
     music->clipsArrived();
-    ASSERT_EQ(audio.records().size(), 4u);
-    EXPECT_EQ(audio.records()[3].clip, loop);
+    ASSERT_EQ(audio.records().size(), 3u);
+    EXPECT_EQ(audio.records()[2].clip, loop);
     EXPECT_TRUE(music->audio().isPlaying());
     music->clipsArrived();  // nothing new: no restart
-    EXPECT_EQ(audio.records().size(), 4u);
+    EXPECT_EQ(audio.records().size(), 3u);
 
     // Paused before its sound came: it stays quiet until resumed.
     t.name = "Menu music";
@@ -187,7 +186,7 @@ TEST_F(SoundPlayer, MutedPlaysStillBookTheirEntriesButAreNotHeard) {
 
 TEST_F(SoundPlayer, PauseStopsAndForgetsEverythingAndResumeRestartsTheMusic) {
     auto& music = scene.createNode("Music").addBehaviour<MusicManage>();
-    music.audio().setClip(AudioClip::placeholder("music"));
+    music.audio().setClip(AudioClip::make("music", std::vector<std::int16_t>(64, 3), true));
     music.Resume();
     runFor(2);
     music.PlaySound(1, 1, 0, 0);  // the base player plays nothing by id

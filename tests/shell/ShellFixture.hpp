@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/GameScene.hpp"
 #include "data/GameData.hpp"
@@ -64,9 +65,11 @@ protected:
         services.clock = [this] { return game ? game->scene().time() : 0.0; };
         static const char* kClips[] = {"ButtonClip", "Fireworks1Clip", "Fireworks2Clip", "Fireworks3Clip", "ShootClip",
                                        "BounceClip", "SnapClip",       "NewrowClip",     "BurstClip",      "BonusScoreClip",
-                                       "LevelFailClip", "LevelChearClip", "BeginClip",   "music"};
+                                       "LevelFailClip", "LevelChearClip", "BeginClip"};
         audio = std::make_unique<Engine::Audio::HeadlessAudio>();
         for (const char* clip : kClips) audio->clips().add(Engine::Audio::AudioClip::placeholder(clip));
+        // The music is there from the start, as the app's stream is.
+        audio->clips().add(Engine::Audio::AudioClip::make("music", std::vector<std::int16_t>(64, 0), true));
         auto backendOwned = std::make_unique<Engine::HeadlessBackend>();
         backend = backendOwned.get();
         backend->setFrameLength(FRAME);
