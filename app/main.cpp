@@ -10,12 +10,15 @@
 // pressing "play" and aiming; --frames and --screenshot make a picture of
 // it.
 #include <malloc.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "app/AppOptions.hpp"
@@ -62,6 +65,14 @@ std::vector<Engine::Audio::AudioClip> makeSounds() {
     return out;
 }
 
+// The cores this process may run on (a CPU mask or a container can leave
+// fewer than the machine has).
+unsigned usableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // The data folder, the settings store in it and the device's install id.
 struct Settings {
     explicit Settings(const std::optional<std::filesystem::path>& dataDir)
@@ -94,7 +105,9 @@ int run(int argc, char** argv) {
     artOptions.pixelsPerDesignUnit = 1.0f;
     Art::ArtLibrary art(artOptions);
     // A worker reads the scene files, hands them over, and draws the menu's
-    // pictures on four threads while this thread opens the window; nothing
+    // pictures on up to four threads (two where only two cores are usable:
+    // more would compete with the window's start) while this thread opens
+    // it; nothing
     // here touches the library until the wait below (the window only draws
     // from it later).
     std::promise<std::optional<std::vector<Engine::SceneDescription>>> readFiles;
@@ -111,7 +124,7 @@ int run(int argc, char** argv) {
                 readFiles.set_exception(std::current_exception());  // the wait below must not hang
                 return;
             }
-            art.prepare(names, 4);
+            art.prepare(names, std::clamp(usableCores(), 2u, 4u));
         });
     } else {
         readFiles.set_value(GameScene::readSceneFiles());
