@@ -107,9 +107,8 @@ int run(int argc, char** argv) {
     // A worker reads the scene files, hands them over, and draws the menu's
     // pictures on up to four threads (two where only two cores are usable:
     // more would compete with the window's start) while this thread opens
-    // it; nothing
-    // here touches the library until the wait below (the window only draws
-    // from it later).
+    // it; nothing here touches the library until the wait below (the window
+    // only draws from it later).
     std::promise<std::optional<std::vector<Engine::SceneDescription>>> readFiles;
     std::future<std::optional<std::vector<Engine::SceneDescription>>> sceneFiles = readFiles.get_future();
     std::future<void> menuArt;
