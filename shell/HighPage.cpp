@@ -12,7 +12,6 @@ using Tavolin::Core::Display::DisplayObject;
 using Tavolin::Core::Display::DisplayObjectContainer;
 using Tavolin::Core::Display::SimpleButton;
 using Tavolin::Core::Display::TweenButton;
-using Tavolin::Core::Display::TweenButtonType;
 
 namespace {
 constexpr std::string_view kOwner = "HighPage";
@@ -33,11 +32,7 @@ void HighPage::onBind(const Hashtable& fields) {
 
 void HighPage::OnInit(int pageIndex) {
     PageInterface::OnInit(pageIndex);
-    PageParts::showSoundMark(SoundX.get());
-    if (TweenButton* b = SoundBtn.get()) {
-        b->TweenButtonDowntype(TweenButtonType::MoveToFromLeftToRight);
-        b->TweenButtonUptype(TweenButtonType::MoveToFromRightToLeft);
-    }
+    PageParts::setUpSoundSwitch(SoundBtn.get(), SoundX.get());
 
     PageParts::layoutBottom(*this, buttomIcon.get(), buttomkuang.get());
     if (TweenButton* b = SoundBtn.get()) addChildAdapte(b, false);

@@ -1,17 +1,14 @@
 #include "shell/LevelClear.hpp"
 
-#include "core/Event.hpp"
-#include "core/EventHandler.hpp"
 #include "data/GameData.hpp"
 #include "display/SimpleButton.hpp"
 #include "effects/GameScoreScript.hpp"
 #include "platform/FlowAds.hpp"
+#include "shell/PageParts.hpp"
 #include "shell/Stage.hpp"
 
 using Tavolin::Core::Display::DisplayObjectContainer;
 using Tavolin::Core::Display::SimpleButton;
-using Tavolin::Core::Events::handler;
-using Tavolin::Core::Events::MouseEvent;
 
 void LevelClear::onBind(const Hashtable& fields) {
     WindowsBase::onBind(fields);
@@ -36,12 +33,8 @@ void LevelClear::init(int _levelNum, int score) {
 }
 
 void LevelClear::WindowsIn(std::string_view) {
-    if (SimpleButton* b = nextBtn.get()) {
-        b->addEventListener(MouseEvent::MOUSE_UP, handler<&LevelClear::nextHandle>(this));
-    }
-    if (SimpleButton* b = rankBtn.get()) {
-        b->addEventListener(MouseEvent::MOUSE_UP, handler<&LevelClear::rankHandle>(this));
-    }
+    PageParts::onMouseUp<&LevelClear::nextHandle>(*this, nextBtn.get(), true);
+    PageParts::onMouseUp<&LevelClear::rankHandle>(*this, rankBtn.get(), true);
     EntryExtras(levelNum, 9, 7, 6);
 }
 

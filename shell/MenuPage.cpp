@@ -10,7 +10,6 @@ using Tavolin::Core::Display::DisplayObject;
 using Tavolin::Core::Display::DisplayObjectContainer;
 using Tavolin::Core::Display::SimpleButton;
 using Tavolin::Core::Display::TweenButton;
-using Tavolin::Core::Display::TweenButtonType;
 
 namespace {
 constexpr std::string_view kOwner = "MenuPage";
@@ -32,11 +31,7 @@ void MenuPage::onBind(const Hashtable& fields) {
 
 void MenuPage::OnInit(int pageIndex) {
     PageInterface::OnInit(pageIndex);
-    PageParts::showSoundMark(SoundX.get());
-    if (TweenButton* b = SoundBtn.get()) {
-        b->TweenButtonDowntype(TweenButtonType::MoveToFromLeftToRight);
-        b->TweenButtonUptype(TweenButtonType::MoveToFromRightToLeft);
-    }
+    PageParts::setUpSoundSwitch(SoundBtn.get(), SoundX.get());
 
     PageParts::layoutBottom(*this, buttomIcon.get(), buttomkuang.get());
     const auto fitted = [this](DisplayObject* b) {

@@ -7,6 +7,7 @@
 #include "display/DisplayObjectContainer.hpp"
 #include "display/ImageText.hpp"
 #include "display/ScreenAdaptation.hpp"
+#include "display/TweenButton.hpp"
 #include "effects/SoundManage.hpp"
 #include "engine/Scene.hpp"
 #include "platform/FlowAds.hpp"
@@ -91,6 +92,13 @@ void offerPopup(PageInterface& page) {
 
 void showSoundMark(Engine::Node* mark) {
     if (mark) mark->setActive(!GameData::getInstance().sound);
+}
+
+void setUpSoundSwitch(Tavolin::Core::Display::TweenButton* button, Engine::Node* mark) {
+    showSoundMark(mark);
+    if (!button) return;
+    button->TweenButtonDowntype(Tavolin::Core::Display::TweenButtonType::MoveToFromLeftToRight);
+    button->TweenButtonUptype(Tavolin::Core::Display::TweenButtonType::MoveToFromRightToLeft);
 }
 
 void switchSound(PageInterface& page, Engine::Node* mark) {

@@ -2,7 +2,8 @@
 // What the menu, help and high-score pages have in common: reading their
 // parts from the scene template, the button labels, the bottom layout
 // against the cut-off screen height, the button sound, the banner, the
-// sound switch and the pop-up offer on first show.
+// sound switch and the pop-up offer on first show. The windows wire their
+// buttons with the same helper.
 //
 // Everything here works on a page that may be missing parts (a template
 // without a sound switch, a stage without a banner): a missing part is
@@ -19,6 +20,7 @@
 class PageInterface;
 namespace Tavolin::Core::Display {
 class DisplayObjectContainer;
+class TweenButton;
 }  // namespace Tavolin::Core::Display
 namespace Tavolin::Core::Fonts {
 class ImageText;
@@ -85,6 +87,10 @@ void offerPopup(PageInterface& page);
 
 // The sound-off mark shows exactly while the store's sound is off.
 void showSoundMark(Engine::Node* mark);
+// The sound switch as the menu and high-score pages set it up: the mark
+// as the store says, the button nudged right while pressed and back on
+// release.
+void setUpSoundSwitch(Tavolin::Core::Display::TweenButton* button, Engine::Node* mark);
 // The sound switch after the button sound: sound and music both become the
 // negation of the current sound, the mark follows, and the two players
 // take the new state (effects first, then music).

@@ -1,15 +1,12 @@
 #include "shell/PausedWin.hpp"
 
-#include "core/Event.hpp"
-#include "core/EventHandler.hpp"
 #include "display/SimpleButton.hpp"
 #include "platform/FlowAds.hpp"
+#include "shell/PageParts.hpp"
 #include "shell/Stage.hpp"
 
 using Tavolin::Core::Display::DisplayObjectContainer;
 using Tavolin::Core::Display::SimpleButton;
-using Tavolin::Core::Events::handler;
-using Tavolin::Core::Events::MouseEvent;
 
 void PausedWin::onBind(const Hashtable& fields) {
     WindowsBase::onBind(fields);
@@ -29,12 +26,8 @@ void PausedWin::init(int _levelNum) {
 }
 
 void PausedWin::WindowsIn(std::string_view) {
-    if (SimpleButton* b = resumeBtn.get()) {
-        b->addEventListener(MouseEvent::MOUSE_UP, handler<&PausedWin::rsumeHandle>(this));
-    }
-    if (SimpleButton* b = menuBtn.get()) {
-        b->addEventListener(MouseEvent::MOUSE_UP, handler<&PausedWin::menuHandle>(this));
-    }
+    PageParts::onMouseUp<&PausedWin::rsumeHandle>(*this, resumeBtn.get(), true);
+    PageParts::onMouseUp<&PausedWin::menuHandle>(*this, menuBtn.get(), true);
     EntryExtras(levelNum, 9, 7, 6);
 }
 

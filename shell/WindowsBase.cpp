@@ -117,10 +117,14 @@ void WindowsBase::Init(int Id, const Hashtable* HasPara) {
     ShowWindow(para);
 }
 
+float WindowsBase::slideDistance() const {
+    const float W = CoordinateSystem::Flash_Clip_width;
+    return _registrationpoint == RegistrationPoint::center ? 1.5f * W : W;
+}
+
 void WindowsBase::ShowWindow(std::string_view Para) {
     if (display_mc_deleted) return;
-    const float W = CoordinateSystem::Flash_Clip_width;
-    const float across = _registrationpoint == RegistrationPoint::center ? 1.5f * W : W;
+    const float across = slideDistance();
     switch (_win_inanimtype) {
         case AnimType::ScaleFrom_SmallToBig:
             Engine::ObjectTween::ScaleFrom(node(), Hashtable{{"scale", 0.0f},
@@ -144,8 +148,7 @@ void WindowsBase::ShowWindow(std::string_view Para) {
 
 void WindowsBase::HideWindow(std::string_view Type) {
     if (display_mc_deleted) return;
-    const float W = CoordinateSystem::Flash_Clip_width;
-    const float across = _registrationpoint == RegistrationPoint::center ? 1.5f * W : W;
+    const float across = slideDistance();
     const auto slide = [&](float toX) {
         leaving_ = true;
         uTween::MoveTo(this, uTween::Hash({"x", toX, "easeType", EaseName(_easeouttype), "time", _win_outtimes, "delay",

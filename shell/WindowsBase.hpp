@@ -43,6 +43,7 @@
 #include "display/AdapteInterface.hpp"
 #include "display/Easing.hpp"
 #include "engine/Node.hpp"
+#include "shell/PageParts.hpp"
 
 namespace Tavolin::Core::Fonts {
 class ImageText;
@@ -128,17 +129,11 @@ protected:
 
     // --- helpers of the concrete windows -------------------------------------
     // The behaviour T on the node a template field names; null, logged with
-    // the owner's name, when the field or the behaviour is missing.
+    // the owner's name, when the field or the behaviour is missing (the
+    // pages' reading of their parts).
     template <class T>
     static T* boundPart(const Hashtable& fields, std::string_view key, std::string_view owner) {
-        const Value* v = fields.Find(key);
-        Engine::Node* n = v ? v->asObject<Engine::Node>() : nullptr;
-        T* part = n ? n->behaviour<T>() : nullptr;
-        if (!part) {
-            Tavolin::Core::Utils::Log::error(std::string(owner) + ": the template gives no \"" + std::string(key) +
-                                             "\" of the right kind");
-        }
-        return part;
+        return PageParts::bound<T>(fields, key, owner);
     }
     // A button and its caption holder join the window where the template
     // put them, and the holder gets the caption.
@@ -185,6 +180,9 @@ private:
     void onWindowsIn(const Value& para);
     void onWindowsOut(const Value& type);
     void releaseId();
+    // How far a sliding window starts or ends off its place: past the
+    // clip's edge whichever its registration point.
+    float slideDistance() const;
     // The display tweens' class-wide Stop("move") (the playing page stops
     // its bubbles' moves that way) would also end a window's slide, which
     // then never reached its hook: a watch after the slide's time finishes

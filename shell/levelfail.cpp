@@ -1,16 +1,13 @@
 #include "shell/levelfail.hpp"
 
-#include "core/Event.hpp"
-#include "core/EventHandler.hpp"
 #include "display/SimpleButton.hpp"
 #include "effects/GameScoreScript.hpp"
 #include "platform/FlowAds.hpp"
+#include "shell/PageParts.hpp"
 #include "shell/Stage.hpp"
 
 using Tavolin::Core::Display::DisplayObjectContainer;
 using Tavolin::Core::Display::SimpleButton;
-using Tavolin::Core::Events::handler;
-using Tavolin::Core::Events::MouseEvent;
 
 void levelfail::onBind(const Hashtable& fields) {
     WindowsBase::onBind(fields);
@@ -35,12 +32,8 @@ void levelfail::init(int _levelNum, int score) {
 }
 
 void levelfail::WindowsIn(std::string_view) {
-    if (SimpleButton* b = againBtn.get()) {
-        b->addEventListener(MouseEvent::MOUSE_UP, handler<&levelfail::againHandle>(this));
-    }
-    if (SimpleButton* b = menuBtn.get()) {
-        b->addEventListener(MouseEvent::MOUSE_UP, handler<&levelfail::menuHandle>(this));
-    }
+    PageParts::onMouseUp<&levelfail::againHandle>(*this, againBtn.get(), true);
+    PageParts::onMouseUp<&levelfail::menuHandle>(*this, menuBtn.get(), true);
     EntryExtras(levelNum, 9, 8, 7);
 }
 
