@@ -85,4 +85,9 @@ bool Easing::parse(std::string_view name, EaseType& out) {
     return false;
 }
 
+std::string_view Easing::name(EaseType type) {
+    const auto i = static_cast<std::size_t>(type);
+    return i < kNames.size() ? kNames[i] : kNames[0];
+}
+
 }  // namespace Tavolin::Core::Display

@@ -33,6 +33,9 @@ struct Easing {
     // A type from its number (0..7) or its name; nothing else matches.
     static bool parse(int number, EaseType& out);
     static bool parse(std::string_view name, EaseType& out);
+    // A type's name ("easeOutBack"); "none" for values outside the
+    // enumeration.
+    static std::string_view name(EaseType type);
 };
 
 }  // namespace Tavolin::Core::Display

@@ -37,9 +37,6 @@ namespace {
 constexpr double WATCH_MARGIN_SECONDS = 0.25;
 constexpr double RECHECK_SECONDS = 0.1;
 
-constexpr std::array<std::string_view, 8> kEaseNames = {"none",       "linear",      "easeInBack",   "easeOutBack",
-                                                        "easeInQuad", "easeOutQuad", "easeInBounce", "easeOutBounce"};
-
 std::string textOf(const Value& v) { return v.is(Value::Kind::Text) ? v.asText() : std::string(); }
 
 }  // namespace
@@ -57,10 +54,7 @@ const Engine::MessageTable* WindowsBase::messages() const {
     return &table;
 }
 
-std::string_view WindowsBase::EaseName(EaseType t) {
-    const auto i = static_cast<std::size_t>(t);
-    return i < kEaseNames.size() ? kEaseNames[i] : kEaseNames[0];
-}
+std::string_view WindowsBase::EaseName(EaseType t) { return Tavolin::Core::Display::Easing::name(t); }
 
 // --- ids -------------------------------------------------------------------------
 
