@@ -1,7 +1,6 @@
 #include "shell/WindowsBase.hpp"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 #include "core/Log.hpp"
