@@ -22,7 +22,6 @@ constexpr std::string_view kOwner = "ImageText";
 // meant for the screen, and each glyph would be a node.
 constexpr std::size_t kMaxGlyphs = 10000;
 
-std::string textOr(const Value& e) { return e.is(Value::Kind::Text) ? e.asText() : std::string(); }
 float numberOr(const Value& e) { return e.isNumber() ? e.asFloat() : 0.0f; }
 
 // Keeps a laid-out text within kMaxGlyphs, saying so once.
@@ -43,8 +42,8 @@ void capGlyphs(LayoutResult& r) {
 
 void ImageText::onBind(const Hashtable& fields) {
     DisplayObject::onBind(fields);
-    Para::readList(fields, kOwner, "fontList", fontList, textOr);
-    Para::readList(fields, kOwner, "font2List", font2List, textOr);
+    Para::readList(fields, kOwner, "fontList", fontList, Para::textOf);
+    Para::readList(fields, kOwner, "font2List", font2List, Para::textOf);
     Para::readList(fields, kOwner, "widthList", widthList, numberOr);
     Para::readList(fields, kOwner, "width2List", width2List, numberOr);
 }

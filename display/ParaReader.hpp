@@ -59,6 +59,9 @@ inline bool read(const Hashtable* para, std::string_view owner, std::string_view
     return true;
 }
 
+// A value's text; empty for anything that is not a text.
+inline std::string textOf(const Value& v) { return v.is(Value::Kind::Text) ? v.asText() : std::string(); }
+
 // The elements of a list or core Array value; null for anything else.
 inline const ValueList* listOf(const Value& v) {
     if (v.is(Value::Kind::List)) return v.asList().get();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Log.hpp"
+#include "display/ParaReader.hpp"
 #include "effects/ChangeTweenNum.hpp"
 #include "effects/SaleTweenNum.hpp"
 #include "engine/Node.hpp"
@@ -10,46 +11,19 @@
 
 using Tavolin::Core::Utils::Log;
 
-namespace {
-
-void readText(const Hashtable& f, const char* key, std::string& out) {
-    if (const Value* v = f.Find(key)) {
-        if (v->is(Value::Kind::Text)) {
-            out = v->asText();
-        } else {
-            Log::warning(std::string("GameScoreScript: ") + key + " must be a text");
-        }
-    }
-}
-
-template <class T>
-void readNumber(const Hashtable& f, const char* key, T& out) {
-    if (const Value* v = f.Find(key)) {
-        if (v->isNumber()) {
-            if constexpr (std::is_same_v<T, int>) {
-                out = v->asInt();
-            } else {
-                out = v->asFloat();
-            }
-        } else {
-            Log::warning(std::string("GameScoreScript: ") + key + " must be a number");
-        }
-    }
-}
-
-}  // namespace
-
 void GameScoreScript::onBind(const Hashtable& f) {
-    readText(f, "num", num);
-    readText(f, "Effect_Link", Effect_Link);
-    readText(f, "Name", Name);
-    readNumber(f, "wei", wei);
-    readText(f, "SortName", SortName);
-    readNumber(f, "SortId", SortId);
-    if (const Value* v = f.Find("showAll"); v && v->is(Value::Kind::Bool)) showAll = v->asBool();
-    readText(f, "align", align);
-    readNumber(f, "numWidth", numWidth);
-    readNumber(f, "Sale", Sale);
+    namespace Para = Tavolin::Core::Display::Para;
+    constexpr std::string_view kOwner = "GameScoreScript";
+    Para::read(&f, kOwner, "num", num);
+    Para::read(&f, kOwner, "Effect_Link", Effect_Link);
+    Para::read(&f, kOwner, "Name", Name);
+    Para::read(&f, kOwner, "wei", wei);
+    Para::read(&f, kOwner, "SortName", SortName);
+    Para::read(&f, kOwner, "SortId", SortId);
+    Para::read(&f, kOwner, "showAll", showAll);
+    Para::read(&f, kOwner, "align", align);
+    Para::read(&f, kOwner, "numWidth", numWidth);
+    Para::read(&f, kOwner, "Sale", Sale);
 }
 
 void GameScoreScript::init() {

@@ -9,6 +9,7 @@
 #include "data/GameData.hpp"
 #include "display/DisplayObjectContainer.hpp"
 #include "display/ImageText.hpp"
+#include "display/ParaReader.hpp"
 #include "display/SimpleButton.hpp"
 #include "display/Sprite.hpp"
 #include "effects/GameScoreScript.hpp"
@@ -37,6 +38,7 @@ using Tavolin::Core::Display::DisplayObjectContainer;
 using Tavolin::Core::Display::SimpleButton;
 using Tavolin::Core::Display::Sprite;
 using Tavolin::Core::Display::uTween;
+namespace Para = Tavolin::Core::Display::Para;
 using Tavolin::Core::Events::Event;
 using Tavolin::Core::Events::handler;
 using Tavolin::Core::Events::MouseEvent;
@@ -63,17 +65,6 @@ constexpr RowSlot kRow[] = {
     {"upcomingBubble6", 29, 656, 1, upcomingBubble::TYPE_MARKER},
 };
 
-void readText(const Hashtable& fields, std::string_view key, std::string& out) {
-    const Value* v = fields.Find(key);
-    if (!v) return;
-    if (v->is(Value::Kind::Text)) {
-        out = v->asText();
-    } else {
-        Log::warning("MainPage: \"" + std::string(key) + "\" is not a template name; keeping \"" + out + "\"");
-    }
-}
-
-std::string textOf(const Value& v) { return v.is(Value::Kind::Text) ? v.asText() : std::string(); }
 
 }  // namespace
 
@@ -103,13 +94,13 @@ void MainPage::onBind(const Hashtable& fields) {
     buttomkuang = PageParts::bound<DisplayObject>(fields, "buttomkuang", kOwner);
     _shootingArm = PageParts::bound<Sprite>(fields, "shootingArm", kOwner);
     _gameArea = PageParts::bound<Sprite>(fields, "gameArea", kOwner);
-    readText(fields, "currentBubble_link", currentBubble_link);
-    readText(fields, "Timeout_link", Timeout_link);
-    readText(fields, "popScore_link", popScore_link);
-    readText(fields, "PausedWin_link", PausedWin_link);
-    readText(fields, "LevelClear_link", LevelClear_link);
-    readText(fields, "levelfail_link", levelfail_link);
-    readText(fields, "LevelTip_link", LevelTip_link);
+    Para::read(&fields, kOwner, "currentBubble_link", currentBubble_link);
+    Para::read(&fields, kOwner, "Timeout_link", Timeout_link);
+    Para::read(&fields, kOwner, "popScore_link", popScore_link);
+    Para::read(&fields, kOwner, "PausedWin_link", PausedWin_link);
+    Para::read(&fields, kOwner, "LevelClear_link", LevelClear_link);
+    Para::read(&fields, kOwner, "levelfail_link", levelfail_link);
+    Para::read(&fields, kOwner, "LevelTip_link", LevelTip_link);
 }
 
 // --- page life -------------------------------------------------------------------
@@ -310,7 +301,7 @@ void MainPage::levelLostWinClose(const Value& type) {
     disposeWindow(levelfail_object.get());
     levelfail_object.reset();
     DisposeLevel();
-    if (textOf(type) == "again") {
+    if (Para::textOf(type) == "again") {
         // Directly, not through the properties: no count-down, no display
         // of level 0; both displays start over.
         _score = 0;
@@ -474,7 +465,7 @@ void MainPage::HomeBtnHandle() {
 void MainPage::PausedWinClose(const Value& Type) {
     disposeWindow(PausedWin_Object.get());
     PausedWin_Object.reset();
-    if (textOf(Type) == "resume") {
+    if (Para::textOf(Type) == "resume") {
         setGameAreaInput(true);
         if (SimpleButton* b = HomeBtn.get()) b->mouseEnabled(true);
         GameData& store = GameData::getInstance();

@@ -9,6 +9,7 @@
 #include "data/GameData.hpp"
 #include "data/publicMethods.hpp"
 #include "display/CoordinateSystem.hpp"
+#include "display/ParaReader.hpp"
 #include "display/Timer.hpp"
 #include "display/TimerEvent.hpp"
 #include "effects/SoundBase.hpp"
@@ -31,16 +32,9 @@ using Tavolin::Core::Events::handler;
 using Tavolin::Core::Utils::Log;
 using Tavolin::Core::Utils::Timer;
 using Tavolin::Core::Utils::TimerEvent;
+namespace Para = Tavolin::Core::Display::Para;
 
 namespace {
-
-std::string textOr(const Hashtable& fields, std::string_view key, const std::string& fallback) {
-    const Value* v = fields.Find(key);
-    if (!v) return fallback;
-    if (v->is(Value::Kind::Text)) return v->asText();
-    Log::warning("Stage: the scene's \"" + std::string(key) + "\" is not a text; keeping \"" + fallback + "\"");
-    return fallback;
-}
 
 template <class T>
 T* childBehaviour(const Hashtable& fields, std::string_view key) {
@@ -65,11 +59,11 @@ const Engine::MessageTable* Stage::messages() const {
 
 void Stage::onBind(const Hashtable& fields) {
     DisplayObjectContainer::onBind(fields);
-    emptyObject_link = textOr(fields, "emptyObject_link", emptyObject_link);
-    ImageText_link = textOr(fields, "ImageText_link", ImageText_link);
-    Tip_link = textOr(fields, "Tip_link", Tip_link);
-    PopAd_link = textOr(fields, "PopAd_link", PopAd_link);
-    Graphics_link = textOr(fields, "Graphics_link", Graphics_link);
+    Para::read(&fields, "Stage", "emptyObject_link", emptyObject_link);
+    Para::read(&fields, "Stage", "ImageText_link", ImageText_link);
+    Para::read(&fields, "Stage", "Tip_link", Tip_link);
+    Para::read(&fields, "Stage", "PopAd_link", PopAd_link);
+    Para::read(&fields, "Stage", "Graphics_link", Graphics_link);
     if (const Value* pages = fields.Find("Pages"); pages && pages->is(Value::Kind::List)) {
         Pages.clear();
         for (const Value& p : *pages->asList()) Pages.push_back(p.is(Value::Kind::Text) ? p.asText() : std::string());

@@ -9,6 +9,7 @@
 #include "data/GameData.hpp"
 #include "display/CoordinateSystem.hpp"
 #include "display/ImageText.hpp"
+#include "display/ParaReader.hpp"
 #include "display/ScreenAdaptation.hpp"
 #include "display/SimpleButton.hpp"
 #include "effects/SoundManage.hpp"
@@ -28,6 +29,7 @@ using Tavolin::Core::Display::SimpleButton;
 using Tavolin::Core::Display::uTween;
 using Tavolin::Core::Fonts::ImageText;
 using Tavolin::Core::Utils::Log;
+namespace Para = Tavolin::Core::Display::Para;
 
 namespace {
 
@@ -36,7 +38,6 @@ namespace {
 constexpr double WATCH_MARGIN_SECONDS = 0.25;
 constexpr double RECHECK_SECONDS = 0.1;
 
-std::string textOf(const Value& v) { return v.is(Value::Kind::Text) ? v.asText() : std::string(); }
 
 }  // namespace
 
@@ -105,7 +106,7 @@ void WindowsBase::Init(int Id, const Hashtable* HasPara) {
     std::string para;
     if (HasPara) {
         if (const Value* show = HasPara->Find("Show"); show && show->is(Value::Kind::Bool) && !show->asBool()) return;
-        if (const Value* p = HasPara->Find("ShowPara")) para = textOf(*p);
+        if (const Value* p = HasPara->Find("ShowPara")) para = Para::textOf(*p);
     }
     ShowWindow(para);
 }
@@ -184,13 +185,13 @@ void WindowsBase::WindowsOut(std::string_view) {}
 void WindowsBase::onWindowsIn(const Value& para) {
     if (display_mc_deleted) return;
     if (slide_ == Phase::Entering) stopWatch();
-    WindowsIn(textOf(para));
+    WindowsIn(Para::textOf(para));
 }
 
 void WindowsBase::onWindowsOut(const Value& type) {
     if (display_mc_deleted) return;
     if (slide_ == Phase::Leaving) stopWatch();
-    WindowsOut(textOf(type));
+    WindowsOut(Para::textOf(type));
 }
 
 // --- the slide watch -------------------------------------------------------------
