@@ -41,11 +41,8 @@ void HighPage::OnInit(int pageIndex) {
     PageParts::liftMainButton(RankButton.get());
     PageParts::liftMainButton(MenuButton.get());
 
-    if (GameScoreScript* digits = HighNum.get()) {
-        GameData& store = GameData::getInstance();
-        digits->init();
-        digits->setNumber(store.getHighScore(store.scoreMode_Index));
-    }
+    GameData& store = GameData::getInstance();
+    PageParts::showNumber(HighNum.get(), store.getHighScore(store.scoreMode_Index));
 
     PageParts::addLabel(*this, RankTxt.get(), "Leaderboard", PageParts::buttonLabel(16));
     PageParts::addLabel(*this, MenuTxt.get(), "back menu", PageParts::buttonLabel(17));

@@ -5,7 +5,6 @@
 #include "effects/GameScoreScript.hpp"
 #include "platform/FlowAds.hpp"
 #include "shell/PageParts.hpp"
-#include "shell/Stage.hpp"
 
 using Tavolin::Core::Display::DisplayObjectContainer;
 using Tavolin::Core::Display::SimpleButton;
@@ -21,15 +20,8 @@ void LevelClear::onBind(const Hashtable& fields) {
 
 void LevelClear::init(int _levelNum, int score) {
     levelNum = _levelNum;
-    if (GameScoreScript* digits = scoreNum.get()) {
-        digits->init();
-        digits->setNumber(score);
-    }
-    WinInAnimType(AnimType::MoveFrom_RightToLeft);
-    WinOutAnimType(AnimType::MoveTo_LeftToRight);
-    AddButton(nextBtn.get(), nextTxt.get(), "next level");
-    AddButton(rankBtn.get(), rankTxt.get(), "leaderboard");
-    Init(0, nullptr);
+    PageParts::showNumber(scoreNum.get(), score);
+    openSliding({nextBtn.get(), nextTxt.get(), "next level"}, {rankBtn.get(), rankTxt.get(), "leaderboard"});
 }
 
 void LevelClear::WindowsIn(std::string_view) {
@@ -39,25 +31,19 @@ void LevelClear::WindowsIn(std::string_view) {
 }
 
 void LevelClear::nextHandle() {
-    if (leaving()) return;
-    PlayButtonSound();
-    HideWindow("next");
+    if (pressAccepted()) HideWindow("next");
 }
 
 void LevelClear::rankHandle() {
-    if (leaving()) return;
-    PlayButtonSound();
-    GameData::getInstance().ShowLeaderBoard();
+    if (pressAccepted()) GameData::getInstance().ShowLeaderBoard();
 }
 
 void LevelClear::WindowsOut(std::string_view Type) {
-    const Value type(Type);
-    tellPage("levelNextWinClose", &type);
+    tellPage("levelNextWinClose", Type);
 }
 
 void LevelClear::Dispose() {
     if (display_mc_deleted) return;
-    Stage* stage = Stage::of(*this);
-    if (FlowAds* banner = stage ? stage->FlowAdsObject() : nullptr; banner && banner->loadAds) banner->ShowApp(false);
+    if (FlowAds* banner = stageBanner(); banner && banner->loadAds) banner->ShowApp(false);
     WindowsBase::Dispose();
 }

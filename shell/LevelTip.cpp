@@ -2,6 +2,7 @@
 
 #include "effects/GameScoreScript.hpp"
 #include "engine/Scene.hpp"
+#include "shell/PageParts.hpp"
 
 void LevelTip::onBind(const Hashtable& fields) {
     WindowsBase::onBind(fields);
@@ -11,10 +12,7 @@ void LevelTip::onBind(const Hashtable& fields) {
 void LevelTip::init(int Num) {
     WinInAnimType(AnimType::MoveFrom_RightToLeft);
     WinOutAnimType(AnimType::MoveTo_LeftToRight);
-    if (GameScoreScript* digits = levelNum.get()) {
-        digits->init();
-        digits->setNumber(Num);
-    }
+    PageParts::showNumber(levelNum.get(), Num);
     Init(0, nullptr);
 }
 

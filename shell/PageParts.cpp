@@ -8,6 +8,7 @@
 #include "display/ImageText.hpp"
 #include "display/ScreenAdaptation.hpp"
 #include "display/TweenButton.hpp"
+#include "effects/GameScoreScript.hpp"
 #include "effects/SoundManage.hpp"
 #include "engine/Scene.hpp"
 #include "platform/FlowAds.hpp"
@@ -88,6 +89,12 @@ void offerPopup(PageInterface& page) {
     } else {
         page.ShowPopUpRate(false);
     }
+}
+
+void showNumber(GameScoreScript* digits, int number) {
+    if (!digits) return;
+    digits->init();
+    digits->setNumber(number);
 }
 
 void showSoundMark(Engine::Node* mark) {

@@ -17,6 +17,7 @@
 #include "display/DisplayObject.hpp"
 #include "engine/Node.hpp"
 
+class GameScoreScript;
 class PageInterface;
 namespace Tavolin::Core::Display {
 class DisplayObjectContainer;
@@ -76,6 +77,9 @@ void layoutBottom(PageInterface& page, Tavolin::Core::Display::DisplayObject* ic
                   Tavolin::Core::Display::DisplayObject* frame);
 // A main button moves up by h / 3, after it was added to the page.
 void liftMainButton(Tavolin::Core::Display::DisplayObject* button);
+
+// A score display built and showing number; nothing without one.
+void showNumber(GameScoreScript* digits, int number);
 
 // The button sound on the stage's sound player.
 void playButtonSound(PageInterface& page);

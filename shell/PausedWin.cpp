@@ -3,7 +3,6 @@
 #include "display/SimpleButton.hpp"
 #include "platform/FlowAds.hpp"
 #include "shell/PageParts.hpp"
-#include "shell/Stage.hpp"
 
 using Tavolin::Core::Display::DisplayObjectContainer;
 using Tavolin::Core::Display::SimpleButton;
@@ -18,11 +17,7 @@ void PausedWin::onBind(const Hashtable& fields) {
 
 void PausedWin::init(int _levelNum) {
     levelNum = _levelNum;
-    WinInAnimType(AnimType::MoveFrom_RightToLeft);
-    WinOutAnimType(AnimType::MoveTo_LeftToRight);
-    AddButton(resumeBtn.get(), resumeTxt.get(), "Resume");
-    AddButton(menuBtn.get(), menuTxt.get(), "Back menu");
-    Init(0, nullptr);
+    openSliding({resumeBtn.get(), resumeTxt.get(), "Resume"}, {menuBtn.get(), menuTxt.get(), "Back menu"});
 }
 
 void PausedWin::WindowsIn(std::string_view) {
@@ -32,25 +27,19 @@ void PausedWin::WindowsIn(std::string_view) {
 }
 
 void PausedWin::rsumeHandle() {
-    if (leaving()) return;
-    PlayButtonSound();
-    HideWindow("resume");
+    if (pressAccepted()) HideWindow("resume");
 }
 
 void PausedWin::menuHandle() {
-    if (leaving()) return;
-    PlayButtonSound();
-    HideWindow("menu");
+    if (pressAccepted()) HideWindow("menu");
 }
 
 void PausedWin::WindowsOut(std::string_view Type) {
-    const Value type(Type);
-    tellPage("PausedWinClose", &type);
+    tellPage("PausedWinClose", Type);
 }
 
 void PausedWin::Dispose() {
     if (display_mc_deleted) return;
-    Stage* stage = Stage::of(*this);
-    if (FlowAds* banner = stage ? stage->FlowAdsObject() : nullptr) banner->HideFlowAds();
+    if (FlowAds* banner = stageBanner()) banner->HideFlowAds();
     WindowsBase::Dispose();
 }

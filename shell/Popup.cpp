@@ -111,8 +111,7 @@ void Popup::DoButtonHandle(const std::string& Name) {
 }
 
 void Popup::WindowsOut(std::string_view Type) {
-    const Value name{std::string(Type)};
-    tellPage(CLOSE_MESSAGE, &name);
+    tellPage(CLOSE_MESSAGE, Type);
 }
 
 void Popup::Dispose() {

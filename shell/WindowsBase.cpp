@@ -267,6 +267,30 @@ bool WindowsBase::tellPage(std::string_view name, const Value* arg) const {
     return true;
 }
 
+bool WindowsBase::tellPage(std::string_view name, std::string_view outcome) const {
+    const Value text(outcome);
+    return tellPage(name, &text);
+}
+
+void WindowsBase::openSliding(const CaptionedButton& first, const CaptionedButton& second) {
+    WinInAnimType(AnimType::MoveFrom_RightToLeft);
+    WinOutAnimType(AnimType::MoveTo_LeftToRight);
+    AddButton(first.button, first.holder, first.caption);
+    AddButton(second.button, second.holder, second.caption);
+    Init(0, nullptr);
+}
+
+FlowAds* WindowsBase::stageBanner() const {
+    Stage* stage = Stage::of(*this);
+    return stage ? stage->FlowAdsObject() : nullptr;
+}
+
+bool WindowsBase::pressAccepted() const {
+    if (leaving()) return false;
+    PlayButtonSound();
+    return true;
+}
+
 ImageText* WindowsBase::AddCaption(DisplayObjectContainer* holder, std::string_view caption) {
     Stage* stage = Stage::of(*this);
     if (!stage || !holder) {
@@ -307,8 +331,7 @@ void WindowsBase::EntryExtras(int level, int lowMin, int midMin, int highMin) {
     r = drawInt(10);
     const int least = level <= 1 ? lowMin : level <= 4 ? midMin : highMin;
     if (r >= least) GameData::getInstance().ShowInterstitial();
-    Stage* stage = Stage::of(*this);
-    if (FlowAds* banner = stage ? stage->FlowAdsObject() : nullptr) banner->ShowFlowAds(100, 50);
+    if (FlowAds* banner = stageBanner()) banner->ShowFlowAds(100, 50);
 }
 
 void WindowsBase::Dispose() {

@@ -51,6 +51,7 @@ class ImageText;
 namespace Tavolin::Core::Display {
 class SimpleButton;
 }
+class FlowAds;
 class PageInterface;
 
 class WindowsBase : public Tavolin::Core::Display::AdapteInterface {
@@ -139,11 +140,26 @@ protected:
     // put them, and the holder gets the caption.
     void AddButton(Tavolin::Core::Display::SimpleButton* button,
                    Tavolin::Core::Display::DisplayObjectContainer* holder, std::string_view caption);
+    // What the level windows share: in from the right, out to the right,
+    // two captioned buttons where the template put them, then Init.
+    struct CaptionedButton {
+        Tavolin::Core::Display::SimpleButton* button;
+        Tavolin::Core::Display::DisplayObjectContainer* holder;
+        std::string_view caption;
+    };
+    void openSliding(const CaptionedButton& first, const CaptionedButton& second);
+    // Whether a button press counts: not once the exit has started (one
+    // window reports one outcome); when it does, the button sound plays.
+    bool pressAccepted() const;
+    // The stage's cross-promotion banner, or null.
+    FlowAds* stageBanner() const;
     // The page this window belongs to, or null.
     PageInterface* rootPage() const;
     // The named message to the root page's node (no argument when arg is
     // null); false when there is no page to tell.
     bool tellPage(std::string_view name, const Value* arg) const;
+    // The same with a text: how the window was left.
+    bool tellPage(std::string_view name, std::string_view outcome) const;
     // A bitmap-text caption from the stage's "Font" template under holder,
     // in the buttons' look (font2, centred, sorting layer "win"). Null off
     // the stage or without the holder.

@@ -4,7 +4,6 @@
 #include "effects/GameScoreScript.hpp"
 #include "platform/FlowAds.hpp"
 #include "shell/PageParts.hpp"
-#include "shell/Stage.hpp"
 
 using Tavolin::Core::Display::DisplayObjectContainer;
 using Tavolin::Core::Display::SimpleButton;
@@ -20,15 +19,8 @@ void levelfail::onBind(const Hashtable& fields) {
 
 void levelfail::init(int _levelNum, int score) {
     levelNum = _levelNum;
-    if (GameScoreScript* digits = scoreNum.get()) {
-        digits->init();
-        digits->setNumber(score);
-    }
-    WinInAnimType(AnimType::MoveFrom_RightToLeft);
-    WinOutAnimType(AnimType::MoveTo_LeftToRight);
-    AddButton(againBtn.get(), againTxt.get(), "play again");
-    AddButton(menuBtn.get(), menuTxt.get(), "Back menu");
-    Init(0, nullptr);
+    PageParts::showNumber(scoreNum.get(), score);
+    openSliding({againBtn.get(), againTxt.get(), "play again"}, {menuBtn.get(), menuTxt.get(), "Back menu"});
 }
 
 void levelfail::WindowsIn(std::string_view) {
@@ -38,25 +30,19 @@ void levelfail::WindowsIn(std::string_view) {
 }
 
 void levelfail::againHandle() {
-    if (leaving()) return;
-    PlayButtonSound();
-    HideWindow("again");
+    if (pressAccepted()) HideWindow("again");
 }
 
 void levelfail::menuHandle() {
-    if (leaving()) return;
-    PlayButtonSound();
-    HideWindow("menu");
+    if (pressAccepted()) HideWindow("menu");
 }
 
 void levelfail::WindowsOut(std::string_view Type) {
-    const Value type(Type);
-    tellPage("levelLostWinClose", &type);
+    tellPage("levelLostWinClose", Type);
 }
 
 void levelfail::Dispose() {
     if (display_mc_deleted) return;
-    Stage* stage = Stage::of(*this);
-    if (FlowAds* banner = stage ? stage->FlowAdsObject() : nullptr) banner->HideFlowAds();
+    if (FlowAds* banner = stageBanner()) banner->HideFlowAds();
     WindowsBase::Dispose();
 }
