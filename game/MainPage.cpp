@@ -539,17 +539,7 @@ void MainPage::Dispose() {
 
 // --- the channel -------------------------------------------------------------------------------
 
-Tavolin::Core::Events::EventDispatcher& MainPage::Channel::frameControl() {
-    if (DisplayObject* fc = page_->frameControl.get()) return *fc;
-    static Tavolin::Core::Events::EventDispatcher idle;  // no frames before OnInit
-    return idle;
-}
-
-void MainPage::Channel::setFrameControlRate(int framerate) {
-    if (DisplayObject* fc = page_->frameControl.get()) fc->framerate(framerate);
-}
-
-double MainPage::Channel::engineTime() const { return page_->node().scene().time(); }
+DisplayObject* MainPage::Channel::frameControlObject() const { return page_->frameControl.get(); }
 
 Tavolin::Core::Utils::RandomSource& MainPage::Channel::random() { return page_->node().scene().random(); }
 

@@ -37,7 +37,7 @@
 #include "core/Event.hpp"
 #include "core/Hashtable.hpp"
 #include "core/Object.hpp"
-#include "game/GameChannel.hpp"
+#include "game/PageChannel.hpp"
 #include "game/IGamePage.hpp"
 #include "game/Timeout.hpp"
 #include "game/upcomingBubble.hpp"
@@ -161,14 +161,14 @@ protected:
     void onBind(const Hashtable& fields) override;
 
 private:
-    class Channel final : public GameChannel {
+    class Channel final : public PageChannel {
     public:
-        explicit Channel(MainPage& page) : page_(&page) {}
-        Tavolin::Core::Events::EventDispatcher& frameControl() override;
-        void setFrameControlRate(int framerate) override;
-        double engineTime() const override;
+        explicit Channel(MainPage& page) : PageChannel(page.node()), page_(&page) {}
         Tavolin::Core::Utils::RandomSource& random() override;
         void stopMoveTweens() override;
+
+    protected:
+        Tavolin::Core::Display::DisplayObject* frameControlObject() const override;
 
     private:
         MainPage* page_;

@@ -224,17 +224,7 @@ void GamePlayPage::Dispose() {
     DisplayObjectContainer::Dispose();
 }
 
-Tavolin::Core::Events::EventDispatcher& GamePlayPage::Channel::frameControl() {
-    if (DisplayObject* fc = page_->_frameControl.get()) return *fc;
-    static Tavolin::Core::Events::EventDispatcher idle;  // no frames until OnInit
-    return idle;
-}
-
-void GamePlayPage::Channel::setFrameControlRate(int framerate) {
-    if (DisplayObject* fc = page_->_frameControl.get()) fc->framerate(framerate);
-}
-
-double GamePlayPage::Channel::engineTime() const { return page_->node().scene().time(); }
+DisplayObject* GamePlayPage::Channel::frameControlObject() const { return page_->_frameControl.get(); }
 
 void GamePlayPage::Channel::stopMoveTweens() { uTween::Stop("move"); }
 

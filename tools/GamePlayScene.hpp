@@ -24,7 +24,7 @@
 #include "engine/Runtime.hpp"
 #include "engine/audio/HeadlessAudio.hpp"
 #include "engine/backend/headless/HeadlessBackend.hpp"
-#include "game/GameChannel.hpp"
+#include "game/PageChannel.hpp"
 #include "game/GameLogic.hpp"
 #include "game/GameView.hpp"
 #include "game/IGamePage.hpp"
@@ -90,15 +90,15 @@ protected:
     void disposeOnEndOfLife() override { GamePlayPage::Dispose(); }
 
 private:
-    class Channel final : public GameChannel {
+    class Channel final : public PageChannel {
     public:
-        explicit Channel(GamePlayPage& page) : page_(&page) {}
-        Tavolin::Core::Events::EventDispatcher& frameControl() override;
-        void setFrameControlRate(int framerate) override;
-        double engineTime() const override;
+        explicit Channel(GamePlayPage& page) : PageChannel(page.node()), page_(&page) {}
         Tavolin::Core::Utils::RandomSource& random() override { return random_; }
         void stopMoveTweens() override;
         void seed(std::uint64_t s) { random_ = Tavolin::Core::Utils::Pcg32(s); }
+
+    protected:
+        Tavolin::Core::Display::DisplayObject* frameControlObject() const override;
 
     private:
         GamePlayPage* page_;
