@@ -72,26 +72,28 @@ void PageInterface::ShowTip(std::string_view fontName, std::string_view text, co
     tip->Init(fontName, text, fontPara ? fontPara : &defaults);
 }
 
+namespace {
+
+// A player follows its switch in the store: heard when on, muted when off.
+void follow(SoundBase* player, bool on) {
+    if (!player) return;
+    if (on) {
+        player->UnMute();
+    } else {
+        player->Mute();
+    }
+}
+
+}  // namespace
+
 void PageInterface::MusicSelectHandle() {
     Stage* stage = stageObject();
-    MusicManage* music = stage ? stage->Music.get() : nullptr;
-    if (!music) return;
-    if (GameData::getInstance().music) {
-        music->UnMute();
-    } else {
-        music->Mute();
-    }
+    follow(stage ? stage->Music.get() : nullptr, GameData::getInstance().music);
 }
 
 void PageInterface::SoundSelectHandle() {
     Stage* stage = stageObject();
-    SoundManage* sound = stage ? stage->Sound.get() : nullptr;
-    if (!sound) return;
-    if (GameData::getInstance().sound) {
-        sound->UnMute();
-    } else {
-        sound->Mute();
-    }
+    follow(stage ? stage->Sound.get() : nullptr, GameData::getInstance().sound);
 }
 
 void PageInterface::Dispose() {
