@@ -18,6 +18,7 @@
 #include "engine/MessageTable.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
+#include "game/BottomRow.hpp"
 #include "game/Bubble.hpp"
 #include "game/GameLogic.hpp"
 #include "game/GameMessage.hpp"
@@ -48,23 +49,6 @@ using Tavolin::Core::Utils::Log;
 namespace {
 
 constexpr std::string_view kOwner = "MainPage";
-
-// The bottom row: currentBubble, then upcomingBubble1 .. upcomingBubble6.
-struct RowSlot {
-    const char* name;
-    float x, y, scale;
-    int upcomingType;
-};
-constexpr RowSlot kRow[] = {
-    {"currentBubble", 240, 656, 1, upcomingBubble::TYPE_FIELD},
-    {"upcomingBubble1", 298, 656, 0.77f, upcomingBubble::TYPE_PREVIEW},
-    {"upcomingBubble2", 183, 656, 1, upcomingBubble::TYPE_MARKER},
-    {"upcomingBubble3", 145, 656, 1, upcomingBubble::TYPE_MARKER},
-    {"upcomingBubble4", 107, 656, 1, upcomingBubble::TYPE_MARKER},
-    {"upcomingBubble5", 68, 656, 1, upcomingBubble::TYPE_MARKER},
-    {"upcomingBubble6", 29, 656, 1, upcomingBubble::TYPE_MARKER},
-};
-
 
 }  // namespace
 
@@ -203,16 +187,11 @@ void MainPage::handleCloseLevelTip() {
 
 void MainPage::nextLevel() {
     // 1. The bottom row.
-    for (std::size_t i = 0; i < std::size(kRow); ++i) {
-        const RowSlot& s = kRow[i];
+    for (std::size_t i = 0; i < BottomRow::SIZE; ++i) {
         upcomingBubble* g = CreateSymbolBubble();
         if (g) {
             addChild(g, true);
-            g->SetFlashPostion(s.x, s.y);
-            g->name(s.name);
-            g->scaleX(s.scale);
-            g->scaleY(s.scale);
-            g->upcomingType = s.upcomingType;
+            BottomRow::place(*g, i);
         }
         if (i == 0) {
             currentBubble = g;

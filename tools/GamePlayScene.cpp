@@ -15,6 +15,7 @@
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneDescription.hpp"
+#include "game/BottomRow.hpp"
 #include "game/Bubble.hpp"
 #include "game/GameTypes.hpp"
 #include "game/LevelConstants.hpp"
@@ -28,22 +29,6 @@ using Tavolin::Core::Display::uTween;
 using Tavolin::Core::Utils::Log;
 
 namespace {
-
-// The bottom row: currentBubble, then upcomingBubble1 .. upcomingBubble6.
-struct RowSlot {
-    const char* name;
-    float x, y, scale;
-    int upcomingType;
-};
-constexpr RowSlot kRow[] = {
-    {"currentBubble", 240, 656, 1, upcomingBubble::TYPE_FIELD},
-    {"upcomingBubble1", 298, 656, 0.77f, upcomingBubble::TYPE_PREVIEW},
-    {"upcomingBubble2", 183, 656, 1, upcomingBubble::TYPE_MARKER},
-    {"upcomingBubble3", 145, 656, 1, upcomingBubble::TYPE_MARKER},
-    {"upcomingBubble4", 107, 656, 1, upcomingBubble::TYPE_MARKER},
-    {"upcomingBubble5", 68, 656, 1, upcomingBubble::TYPE_MARKER},
-    {"upcomingBubble6", 29, 656, 1, upcomingBubble::TYPE_MARKER},
-};
 
 constexpr const char* kClipNames[] = {"ButtonClip", "Fireworks1Clip", "Fireworks2Clip", "Fireworks3Clip", "ShootClip",
                                       "BounceClip", "SnapClip",       "NewrowClip",     "BurstClip",      "BonusScoreClip",
@@ -144,15 +129,11 @@ SoundBase* GamePlayPage::soundPlayer() { return _soundPlayer.get(); }
 void GamePlayPage::startLevel(int level, int score, DynamicObjectRef constants) {
     endLevel();
     _burstSteps.clear();
-    for (const RowSlot& s : kRow) {
+    for (std::size_t i = 0; i < BottomRow::SIZE; ++i) {
         upcomingBubble* g = CreateSymbolBubble();
         if (g) {
             addChild(g, true);
-            g->SetFlashPostion(s.x, s.y);
-            g->name(s.name);
-            g->scaleX(s.scale);
-            g->scaleY(s.scale);
-            g->upcomingType = s.upcomingType;
+            BottomRow::place(*g, i);
         }
         _row.emplace_back(g);
     }
