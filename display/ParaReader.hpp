@@ -10,6 +10,7 @@
 #include "core/Array.hpp"
 #include "core/Hashtable.hpp"
 #include "core/Log.hpp"
+#include "engine/Node.hpp"
 
 namespace Tavolin::Core::Display::Para {
 
@@ -57,6 +58,28 @@ inline bool read(const Hashtable* para, std::string_view owner, std::string_view
     if (!v->is(Value::Kind::Text)) return wrongKind(owner, key, *v, "a text"), false;
     out = v->asText();
     return true;
+}
+
+// The node a template field names; null, logged with the owner's name,
+// when the field names none.
+inline Engine::Node* node(const Hashtable& fields, std::string_view owner, std::string_view key) {
+    const Value* v = fields.Find(key);
+    Engine::Node* n = v ? v->asObject<Engine::Node>() : nullptr;
+    if (!n) Utils::Log::error(std::string(owner) + ": the scene gives no \"" + std::string(key) + "\"");
+    return n;
+}
+
+// The behaviour T on the node a template field names; null (logged) when
+// the field names no node or the node has no T.
+template <class T>
+T* part(const Hashtable& fields, std::string_view owner, std::string_view key) {
+    Engine::Node* n = node(fields, owner, key);
+    if (!n) return nullptr;
+    T* found = n->behaviour<T>();
+    if (!found) {
+        Utils::Log::error(std::string(owner) + ": \"" + std::string(key) + "\" is not the kind of part needed");
+    }
+    return found;
 }
 
 // A value's text; empty for anything that is not a text.

@@ -70,14 +70,14 @@ const Engine::MessageTable* MainPage::messages() const {
 
 void MainPage::onBind(const Hashtable& fields) {
     PageInterface::onBind(fields);
-    scoreNum = PageParts::bound<GameScoreScript>(fields, "scoreNum", kOwner);
-    levelNum = PageParts::bound<GameScoreScript>(fields, "levelNum", kOwner);
-    HomeBtn = PageParts::bound<SimpleButton>(fields, "HomeBtn", kOwner);
-    SoundBtn = PageParts::bound<SimpleButton>(fields, "SoundBtn", kOwner);
-    SoundX = PageParts::boundNode(fields, "SoundX", kOwner);
-    buttomkuang = PageParts::bound<DisplayObject>(fields, "buttomkuang", kOwner);
-    _shootingArm = PageParts::bound<Sprite>(fields, "shootingArm", kOwner);
-    _gameArea = PageParts::bound<Sprite>(fields, "gameArea", kOwner);
+    scoreNum = Para::part<GameScoreScript>(fields, kOwner, "scoreNum");
+    levelNum = Para::part<GameScoreScript>(fields, kOwner, "levelNum");
+    HomeBtn = Para::part<SimpleButton>(fields, kOwner, "HomeBtn");
+    SoundBtn = Para::part<SimpleButton>(fields, kOwner, "SoundBtn");
+    SoundX = Para::node(fields, kOwner, "SoundX");
+    buttomkuang = Para::part<DisplayObject>(fields, kOwner, "buttomkuang");
+    _shootingArm = Para::part<Sprite>(fields, kOwner, "shootingArm");
+    _gameArea = Para::part<Sprite>(fields, kOwner, "gameArea");
     Para::read(&fields, kOwner, "currentBubble_link", currentBubble_link);
     Para::read(&fields, kOwner, "Timeout_link", Timeout_link);
     Para::read(&fields, kOwner, "popScore_link", popScore_link);

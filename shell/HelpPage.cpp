@@ -3,6 +3,7 @@
 #include "data/GameConfig.hpp"
 #include "display/DisplayObjectContainer.hpp"
 #include "display/ImageText.hpp"
+#include "display/ParaReader.hpp"
 #include "display/SimpleButton.hpp"
 #include "shell/PageParts.hpp"
 #include "shell/Stage.hpp"
@@ -11,6 +12,7 @@ using Tavolin::Core::Display::DisplayObject;
 using Tavolin::Core::Display::DisplayObjectContainer;
 using Tavolin::Core::Display::SimpleButton;
 using Tavolin::Core::Fonts::ImageText;
+namespace Para = Tavolin::Core::Display::Para;
 
 namespace {
 constexpr std::string_view kOwner = "HelpPage";
@@ -18,11 +20,11 @@ constexpr std::string_view kOwner = "HelpPage";
 
 void HelpPage::onBind(const Hashtable& fields) {
     PageInterface::onBind(fields);
-    buttomkuang = PageParts::bound<DisplayObject>(fields, "buttomkuang", kOwner);
-    buttomIcon = PageParts::bound<DisplayObject>(fields, "buttomIcon", kOwner);
-    MenuButton = PageParts::bound<SimpleButton>(fields, "MenuButton", kOwner);
-    MenuTxt = PageParts::bound<DisplayObjectContainer>(fields, "MenuTxt", kOwner);
-    Msg = PageParts::bound<DisplayObjectContainer>(fields, "Msg", kOwner);
+    buttomkuang = Para::part<DisplayObject>(fields, kOwner, "buttomkuang");
+    buttomIcon = Para::part<DisplayObject>(fields, kOwner, "buttomIcon");
+    MenuButton = Para::part<SimpleButton>(fields, kOwner, "MenuButton");
+    MenuTxt = Para::part<DisplayObjectContainer>(fields, kOwner, "MenuTxt");
+    Msg = Para::part<DisplayObjectContainer>(fields, kOwner, "Msg");
 }
 
 void HelpPage::OnInit(int pageIndex) {

@@ -3,6 +3,7 @@
 #include "data/GameConfig.hpp"
 #include "data/GameData.hpp"
 #include "display/DisplayObjectContainer.hpp"
+#include "display/ParaReader.hpp"
 #include "display/TweenButton.hpp"
 #include "effects/GameScoreScript.hpp"
 #include "shell/PageParts.hpp"
@@ -12,6 +13,7 @@ using Tavolin::Core::Display::DisplayObject;
 using Tavolin::Core::Display::DisplayObjectContainer;
 using Tavolin::Core::Display::SimpleButton;
 using Tavolin::Core::Display::TweenButton;
+namespace Para = Tavolin::Core::Display::Para;
 
 namespace {
 constexpr std::string_view kOwner = "HighPage";
@@ -19,15 +21,15 @@ constexpr std::string_view kOwner = "HighPage";
 
 void HighPage::onBind(const Hashtable& fields) {
     PageInterface::onBind(fields);
-    buttomkuang = PageParts::bound<DisplayObject>(fields, "buttomkuang", kOwner);
-    buttomIcon = PageParts::bound<DisplayObject>(fields, "buttomIcon", kOwner);
-    SoundBtn = PageParts::bound<TweenButton>(fields, "SoundBtn", kOwner);
-    SoundX = PageParts::boundNode(fields, "SoundX", kOwner);
-    HighNum = PageParts::bound<GameScoreScript>(fields, "HighNum", kOwner);
-    RankButton = PageParts::bound<SimpleButton>(fields, "RankButton", kOwner);
-    RankTxt = PageParts::bound<DisplayObjectContainer>(fields, "RankTxt", kOwner);
-    MenuButton = PageParts::bound<SimpleButton>(fields, "MenuButton", kOwner);
-    MenuTxt = PageParts::bound<DisplayObjectContainer>(fields, "MenuTxt", kOwner);
+    buttomkuang = Para::part<DisplayObject>(fields, kOwner, "buttomkuang");
+    buttomIcon = Para::part<DisplayObject>(fields, kOwner, "buttomIcon");
+    SoundBtn = Para::part<TweenButton>(fields, kOwner, "SoundBtn");
+    SoundX = Para::node(fields, kOwner, "SoundX");
+    HighNum = Para::part<GameScoreScript>(fields, kOwner, "HighNum");
+    RankButton = Para::part<SimpleButton>(fields, kOwner, "RankButton");
+    RankTxt = Para::part<DisplayObjectContainer>(fields, kOwner, "RankTxt");
+    MenuButton = Para::part<SimpleButton>(fields, kOwner, "MenuButton");
+    MenuTxt = Para::part<DisplayObjectContainer>(fields, kOwner, "MenuTxt");
 }
 
 void HighPage::OnInit(int pageIndex) {

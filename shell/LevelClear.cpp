@@ -1,6 +1,7 @@
 #include "shell/LevelClear.hpp"
 
 #include "data/GameData.hpp"
+#include "display/ParaReader.hpp"
 #include "display/SimpleButton.hpp"
 #include "effects/GameScoreScript.hpp"
 #include "platform/FlowAds.hpp"
@@ -8,14 +9,15 @@
 
 using Tavolin::Core::Display::DisplayObjectContainer;
 using Tavolin::Core::Display::SimpleButton;
+namespace Para = Tavolin::Core::Display::Para;
 
 void LevelClear::onBind(const Hashtable& fields) {
     WindowsBase::onBind(fields);
-    scoreNum = boundPart<GameScoreScript>(fields, "scoreNum", "LevelClear");
-    nextBtn = boundPart<SimpleButton>(fields, "nextBtn", "LevelClear");
-    nextTxt = boundPart<DisplayObjectContainer>(fields, "nextTxt", "LevelClear");
-    rankBtn = boundPart<SimpleButton>(fields, "rankBtn", "LevelClear");
-    rankTxt = boundPart<DisplayObjectContainer>(fields, "rankTxt", "LevelClear");
+    scoreNum = Para::part<GameScoreScript>(fields, "LevelClear", "scoreNum");
+    nextBtn = Para::part<SimpleButton>(fields, "LevelClear", "nextBtn");
+    nextTxt = Para::part<DisplayObjectContainer>(fields, "LevelClear", "nextTxt");
+    rankBtn = Para::part<SimpleButton>(fields, "LevelClear", "rankBtn");
+    rankTxt = Para::part<DisplayObjectContainer>(fields, "LevelClear", "rankTxt");
 }
 
 void LevelClear::init(int _levelNum, int score) {

@@ -1,12 +1,15 @@
 #include "shell/LevelTip.hpp"
 
+#include "display/ParaReader.hpp"
 #include "effects/GameScoreScript.hpp"
 #include "engine/Scene.hpp"
 #include "shell/PageParts.hpp"
 
+namespace Para = Tavolin::Core::Display::Para;
+
 void LevelTip::onBind(const Hashtable& fields) {
     WindowsBase::onBind(fields);
-    levelNum = boundPart<GameScoreScript>(fields, "levelNum", "LevelTip");
+    levelNum = Para::part<GameScoreScript>(fields, "LevelTip", "levelNum");
 }
 
 void LevelTip::init(int Num) {

@@ -2,6 +2,7 @@
 
 #include "data/GameConfig.hpp"
 #include "display/DisplayObjectContainer.hpp"
+#include "display/ParaReader.hpp"
 #include "display/TweenButton.hpp"
 #include "shell/PageParts.hpp"
 #include "shell/Stage.hpp"
@@ -10,6 +11,7 @@ using Tavolin::Core::Display::DisplayObject;
 using Tavolin::Core::Display::DisplayObjectContainer;
 using Tavolin::Core::Display::SimpleButton;
 using Tavolin::Core::Display::TweenButton;
+namespace Para = Tavolin::Core::Display::Para;
 
 namespace {
 constexpr std::string_view kOwner = "MenuPage";
@@ -17,16 +19,16 @@ constexpr std::string_view kOwner = "MenuPage";
 
 void MenuPage::onBind(const Hashtable& fields) {
     PageInterface::onBind(fields);
-    buttomkuang = PageParts::bound<DisplayObject>(fields, "buttomkuang", kOwner);
-    buttomIcon = PageParts::bound<DisplayObject>(fields, "buttomIcon", kOwner);
-    SoundBtn = PageParts::bound<TweenButton>(fields, "SoundBtn", kOwner);
-    SoundX = PageParts::boundNode(fields, "SoundX", kOwner);
-    PlayButton = PageParts::bound<SimpleButton>(fields, "PlayButton", kOwner);
-    HighScoreButton = PageParts::bound<SimpleButton>(fields, "HighScoreButton", kOwner);
-    HelpButton = PageParts::bound<SimpleButton>(fields, "HelpButton", kOwner);
-    PlayTxt = PageParts::bound<DisplayObjectContainer>(fields, "PlayTxt", kOwner);
-    HighScoreTxt = PageParts::bound<DisplayObjectContainer>(fields, "HighScoreTxt", kOwner);
-    HelpTxt = PageParts::bound<DisplayObjectContainer>(fields, "HelpTxt", kOwner);
+    buttomkuang = Para::part<DisplayObject>(fields, kOwner, "buttomkuang");
+    buttomIcon = Para::part<DisplayObject>(fields, kOwner, "buttomIcon");
+    SoundBtn = Para::part<TweenButton>(fields, kOwner, "SoundBtn");
+    SoundX = Para::node(fields, kOwner, "SoundX");
+    PlayButton = Para::part<SimpleButton>(fields, kOwner, "PlayButton");
+    HighScoreButton = Para::part<SimpleButton>(fields, kOwner, "HighScoreButton");
+    HelpButton = Para::part<SimpleButton>(fields, kOwner, "HelpButton");
+    PlayTxt = Para::part<DisplayObjectContainer>(fields, kOwner, "PlayTxt");
+    HighScoreTxt = Para::part<DisplayObjectContainer>(fields, kOwner, "HighScoreTxt");
+    HelpTxt = Para::part<DisplayObjectContainer>(fields, kOwner, "HelpTxt");
 }
 
 void MenuPage::OnInit(int pageIndex) {

@@ -23,13 +23,6 @@ using Tavolin::Core::Utils::Log;
 
 namespace PageParts {
 
-Engine::Node* boundNode(const Hashtable& fields, std::string_view key, std::string_view owner) {
-    const Value* v = fields.Find(key);
-    Engine::Node* n = v ? v->asObject<Engine::Node>() : nullptr;
-    if (!n) Log::error(std::string(owner) + ": the scene gives no \"" + std::string(key) + "\"");
-    return n;
-}
-
 Hashtable buttonLabel(int fontWidth) {
     return Hashtable{{"offY", -14},
                      {"fontWidth", fontWidth},

@@ -1,13 +1,13 @@
 #pragma once
-// What the menu, help and high-score pages have in common: reading their
-// parts from the scene template, the button labels, the bottom layout
-// against the cut-off screen height, the button sound, the banner, the
-// sound switch and the pop-up offer on first show. The windows wire their
-// buttons with the same helper.
+// What the menu, help and high-score pages have in common: the button
+// labels, the bottom layout against the cut-off screen height, the button
+// sound, the banner, the sound switch and the pop-up offer on first show.
+// The windows wire their buttons with the same helper.
 //
 // Everything here works on a page that may be missing parts (a template
 // without a sound switch, a stage without a banner): a missing part is
-// logged once when the template is bound and skipped afterwards.
+// logged once when the template is bound (display/ParaReader.hpp: part)
+// and skipped afterwards.
 #include <string_view>
 
 #include "core/Event.hpp"
@@ -28,22 +28,6 @@ class ImageText;
 }
 
 namespace PageParts {
-
-// The node a template field names, or null (logged, naming owner and key).
-Engine::Node* boundNode(const Hashtable& fields, std::string_view key, std::string_view owner);
-
-// The behaviour T on the node a template field names, or null (logged).
-template <class T>
-T* bound(const Hashtable& fields, std::string_view key, std::string_view owner) {
-    Engine::Node* n = boundNode(fields, key, owner);
-    if (!n) return nullptr;
-    T* part = n->behaviour<T>();
-    if (!part) {
-        Tavolin::Core::Utils::Log::error(std::string(owner) + ": \"" + std::string(key) +
-                                         "\" is not the kind of part the page needs");
-    }
-    return part;
-}
 
 // Puts the page's handler on the button's "mouseup" (on) or takes it off;
 // nothing without a button.

@@ -1,18 +1,20 @@
 #include "shell/PausedWin.hpp"
 
+#include "display/ParaReader.hpp"
 #include "display/SimpleButton.hpp"
 #include "platform/FlowAds.hpp"
 #include "shell/PageParts.hpp"
 
 using Tavolin::Core::Display::DisplayObjectContainer;
 using Tavolin::Core::Display::SimpleButton;
+namespace Para = Tavolin::Core::Display::Para;
 
 void PausedWin::onBind(const Hashtable& fields) {
     WindowsBase::onBind(fields);
-    resumeBtn = boundPart<SimpleButton>(fields, "resumeBtn", "PausedWin");
-    resumeTxt = boundPart<DisplayObjectContainer>(fields, "resumeTxt", "PausedWin");
-    menuBtn = boundPart<SimpleButton>(fields, "menuBtn", "PausedWin");
-    menuTxt = boundPart<DisplayObjectContainer>(fields, "menuTxt", "PausedWin");
+    resumeBtn = Para::part<SimpleButton>(fields, "PausedWin", "resumeBtn");
+    resumeTxt = Para::part<DisplayObjectContainer>(fields, "PausedWin", "resumeTxt");
+    menuBtn = Para::part<SimpleButton>(fields, "PausedWin", "menuBtn");
+    menuTxt = Para::part<DisplayObjectContainer>(fields, "PausedWin", "menuTxt");
 }
 
 void PausedWin::init(int _levelNum) {

@@ -4,6 +4,7 @@
 #include "core/Log.hpp"
 #include "display/DisplayObjectContainer.hpp"
 #include "display/ImageText.hpp"
+#include "display/ParaReader.hpp"
 #include "display/Timer.hpp"
 #include "display/TimerEvent.hpp"
 #include "engine/Node.hpp"
@@ -19,24 +20,17 @@ using Fonts::ImageText;
 using Utils::Log;
 using Utils::Timer;
 using Utils::TimerEvent;
-
-namespace {
-
-void readWidth(const Hashtable& fields, std::string_view key, float& out) {
-    if (const Value* v = fields.Find(key); v && v->isNumber()) out = v->asFloat();
-}
-
-}  // namespace
+namespace Para = Tavolin::Core::Display::Para;
 
 void Tip::onBind(const Hashtable& fields) {
     WindowsBase::onBind(fields);
-    leftObj = boundPart<DisplayObject>(fields, "leftObj", "Tip");
-    centerObj = boundPart<DisplayObject>(fields, "centerObj", "Tip");
-    rightObj = boundPart<DisplayObject>(fields, "rightObj", "Tip");
-    Text = boundPart<DisplayObjectContainer>(fields, "Text", "Tip");
-    readWidth(fields, "center_width", center_width);
-    readWidth(fields, "left_width", left_width);
-    readWidth(fields, "right_width", right_width);
+    leftObj = Para::part<DisplayObject>(fields, "Tip", "leftObj");
+    centerObj = Para::part<DisplayObject>(fields, "Tip", "centerObj");
+    rightObj = Para::part<DisplayObject>(fields, "Tip", "rightObj");
+    Text = Para::part<DisplayObjectContainer>(fields, "Tip", "Text");
+    Para::read(&fields, "Tip", "center_width", center_width);
+    Para::read(&fields, "Tip", "left_width", left_width);
+    Para::read(&fields, "Tip", "right_width", right_width);
 }
 
 void Tip::Init(std::string_view fontName, std::string_view txtstr, const Hashtable* Para) {

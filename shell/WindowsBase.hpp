@@ -43,7 +43,6 @@
 #include "display/AdapteInterface.hpp"
 #include "display/Easing.hpp"
 #include "engine/Node.hpp"
-#include "shell/PageParts.hpp"
 
 namespace Tavolin::Core::Fonts {
 class ImageText;
@@ -129,13 +128,6 @@ protected:
     void disposeOnEndOfLife() override { windowDispose(); }
 
     // --- helpers of the concrete windows -------------------------------------
-    // The behaviour T on the node a template field names; null, logged with
-    // the owner's name, when the field or the behaviour is missing (the
-    // pages' reading of their parts).
-    template <class T>
-    static T* boundPart(const Hashtable& fields, std::string_view key, std::string_view owner) {
-        return PageParts::bound<T>(fields, key, owner);
-    }
     // A button and its caption holder join the window where the template
     // put them, and the holder gets the caption.
     void AddButton(Tavolin::Core::Display::SimpleButton* button,

@@ -1,5 +1,6 @@
 #include "shell/levelfail.hpp"
 
+#include "display/ParaReader.hpp"
 #include "display/SimpleButton.hpp"
 #include "effects/GameScoreScript.hpp"
 #include "platform/FlowAds.hpp"
@@ -7,14 +8,15 @@
 
 using Tavolin::Core::Display::DisplayObjectContainer;
 using Tavolin::Core::Display::SimpleButton;
+namespace Para = Tavolin::Core::Display::Para;
 
 void levelfail::onBind(const Hashtable& fields) {
     WindowsBase::onBind(fields);
-    scoreNum = boundPart<GameScoreScript>(fields, "scoreNum", "levelfail");
-    againBtn = boundPart<SimpleButton>(fields, "againBtn", "levelfail");
-    againTxt = boundPart<DisplayObjectContainer>(fields, "againTxt", "levelfail");
-    menuBtn = boundPart<SimpleButton>(fields, "menuBtn", "levelfail");
-    menuTxt = boundPart<DisplayObjectContainer>(fields, "menuTxt", "levelfail");
+    scoreNum = Para::part<GameScoreScript>(fields, "levelfail", "scoreNum");
+    againBtn = Para::part<SimpleButton>(fields, "levelfail", "againBtn");
+    againTxt = Para::part<DisplayObjectContainer>(fields, "levelfail", "againTxt");
+    menuBtn = Para::part<SimpleButton>(fields, "levelfail", "menuBtn");
+    menuTxt = Para::part<DisplayObjectContainer>(fields, "levelfail", "menuTxt");
 }
 
 void levelfail::init(int _levelNum, int score) {

@@ -9,6 +9,7 @@
 #include "core/Log.hpp"
 #include "data/GameConfig.hpp"
 #include "display/DisplayTypes.hpp"
+#include "display/ParaReader.hpp"
 #include "display/Sprite.hpp"
 #include "effects/EffectsTypes.hpp"
 #include "effects/SoundManage.hpp"
@@ -27,21 +28,13 @@ using Tavolin::Core::Display::DisplayObject;
 using Tavolin::Core::Display::Sprite;
 using Tavolin::Core::Display::uTween;
 using Tavolin::Core::Utils::Log;
+namespace Para = Tavolin::Core::Display::Para;
 
 namespace {
 
 constexpr const char* kClipNames[] = {"ButtonClip", "Fireworks1Clip", "Fireworks2Clip", "Fireworks3Clip", "ShootClip",
                                       "BounceClip", "SnapClip",       "NewrowClip",     "BurstClip",      "BonusScoreClip",
                                       "LevelFailClip", "LevelChearClip", "BeginClip"};
-
-template <class T>
-T* boundPart(const Hashtable& fields, std::string_view key) {
-    const Value* v = fields.Find(key);
-    Engine::Node* n = v ? v->asObject<Engine::Node>() : nullptr;
-    T* part = n ? n->behaviour<T>() : nullptr;
-    if (!part) Log::error("GamePlayPage: the scene gives no \"" + std::string(key) + "\" of the right kind");
-    return part;
-}
 
 std::string textField(const Hashtable& fields, std::string_view key) {
     const Value* v = fields.Find(key);
@@ -66,10 +59,10 @@ const Engine::MessageTable* GamePlayPage::messages() const {
 
 void GamePlayPage::onBind(const Hashtable& fields) {
     DisplayObjectContainer::onBind(fields);
-    _gameArea = boundPart<Sprite>(fields, "gameArea");
-    _shootingArm = boundPart<Sprite>(fields, "shootingArm");
-    _buttomkuang = boundPart<DisplayObject>(fields, "buttomkuang");
-    _soundPlayer = boundPart<SoundManage>(fields, "soundPlayer");
+    _gameArea = Para::part<Sprite>(fields, "GamePlayPage", "gameArea");
+    _shootingArm = Para::part<Sprite>(fields, "GamePlayPage", "shootingArm");
+    _buttomkuang = Para::part<DisplayObject>(fields, "GamePlayPage", "buttomkuang");
+    _soundPlayer = Para::part<SoundManage>(fields, "GamePlayPage", "soundPlayer");
     if (const Value* v = fields.Find("scoreNum")) {
         if (Engine::Node* n = v->asObject<Engine::Node>()) _scoreNum = n->behaviour<GameScoreScript>();
     }
