@@ -25,7 +25,6 @@
 #include "app/AutoPlayer.hpp"
 #include "app/GameScene.hpp"
 #include "art/ArtLibrary.hpp"
-#include "art/SoundEffects.hpp"
 #include "core/Log.hpp"
 #include "core/Object.hpp"
 #include "data/GameData.hpp"
@@ -54,16 +53,6 @@
 using Tavolin::Core::Utils::Log;
 
 namespace {
-
-// Every sound of the game, made from code: the effects by id (mono where
-// both sides are the same), then the music, made as it plays. Pure
-// computation, safe on a worker thread.
-std::vector<Engine::Audio::AudioClip> makeSounds() {
-    std::vector<Engine::Audio::AudioClip> out;
-    for (int id = 1; id <= Art::SoundEffects::kCount; ++id) out.push_back(Engine::Sdl::clipOf(Art::SoundEffects::effect(id)));
-    out.push_back(Engine::Sdl::streamedMusic());
-    return out;
-}
 
 // The cores this process may run on (a CPU mask or a container can leave
 // fewer than the machine has).
@@ -235,7 +224,7 @@ int run(int argc, char** argv) {
                         static_cast<long long>(ms.count()), static_cast<long long>(wall.count()));
             std::fflush(stdout);
             if (laterAudio) laterAudio->openDevice();
-            sounds = std::async(std::launch::async, makeSounds);
+            sounds = std::async(std::launch::async, Engine::Sdl::artSounds);
         }
         soundsReady();
         if (shown.takeFocusLoss()) {

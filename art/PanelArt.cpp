@@ -24,9 +24,9 @@ struct Surface {
     Box box(float x0, float y0, float x1, float y1) const { return {x0 * s, y0 * s, x1 * s, y1 * s}; }
 
     template <class Draw>
-    Texture drawn(std::string name, float frameW, float frameH, bool dither, Draw&& draw) const {
+    Texture drawn(std::string name, bool dither, Draw&& draw) const {
         return Texture::drawn(std::move(name), static_cast<int>(std::lround(designW * s)), static_cast<int>(std::lround(designH * s)),
-                              frameW, frameH, dither, std::forward<Draw>(draw));
+                              designW, designH, dither, std::forward<Draw>(draw));
     }
 };
 
@@ -34,7 +34,7 @@ struct Surface {
 // bubbles drifting in it. Drawn at half size: it holds nothing sharp.
 Texture background() {
     const Surface g(480, 800, 0.5f);
-    return g.drawn("background", 480, 800, true, [&](Canvas& c) {
+    return g.drawn("background", true, [&](Canvas& c) {
         c.fill(RoundedRect{g.box(0, 0, 480, 800), 0},
                LinearGradient{{0, 0}, {0, g.u(800)}, Gradient{{0, Palette::kNightTop}, {0.55f, Palette::kNightMiddle}, {1, Palette::kNightBottom}}});
         // A soft glow behind the upper middle, where the field is.
@@ -57,7 +57,7 @@ Texture background() {
 // the game area (468 x 614 at (6, 8)) lies inside its border.
 Texture fieldFrame() {
     const Surface g(480, 630, 1.0f);
-    return g.drawn("field_frame", 480, 630, false, [&](Canvas& c) {
+    return g.drawn("field_frame", false, [&](Canvas& c) {
         const Box area = g.box(6, 8, 474, 622);
         const float r = g.u(18);
         c.fill(RoundedRect{area, r}, LinearGradient{{0, area.y0}, {0, area.y1},
@@ -79,7 +79,7 @@ Texture fieldFrame() {
 // ("bottom_bar").
 Texture bottomFrame(bool wells) {
     const Surface g(480, 176, 1.5f);
-    return g.drawn(wells ? "bottom_frame" : "bottom_bar", 480, 176, false, [&](Canvas& c) {
+    return g.drawn(wells ? "bottom_frame" : "bottom_bar", false, [&](Canvas& c) {
         const float rowY = g.u(32);
         const Box bar = g.box(0, 0, 480, 176 + 30);  // the lower corners fall off the page
         c.fill(RoundedRect{bar, g.u(22)}, LinearGradient{{0, 0}, {0, g.u(176)}, Gradient{Palette::kBarTop, Palette::kBarBottom}});
@@ -105,7 +105,7 @@ struct PanelLook {
 // texture `pad` larger on every side.
 Texture roundedPanel(std::string name, float w, float h, float pad, float radius, const PanelLook& look, float scale) {
     const Surface g(w + 2 * pad, h + 2 * pad, scale);
-    return g.drawn(std::move(name), w + 2 * pad, h + 2 * pad, false, [&](Canvas& c) {
+    return g.drawn(std::move(name), false, [&](Canvas& c) {
         const Box body = g.box(pad, pad, pad + w, pad + h);
         const float r = g.u(radius);
         c.shadow(RoundedRect{body, r}, {0, g.u(6)}, g.u(10), withAlpha(Palette::kShadow, 0.6f));
@@ -129,7 +129,7 @@ Texture roundedPanel(std::string name, float w, float h, float pad, float radius
 // A dark, inset pill for numbers on the backdrop.
 Texture numberFrame(std::string name, float w, float h) {
     const Surface g(w + 8, h + 8, 2.0f);
-    return g.drawn(std::move(name), w + 8, h + 8, false, [&](Canvas& c) {
+    return g.drawn(std::move(name), false, [&](Canvas& c) {
         const Box body = g.box(4, 4, 4 + w, 4 + h);
         const float r = g.u(h * 0.5f);
         c.fill(RoundedRect{body, r}, LinearGradient{{0, body.y0}, {0, body.y1}, Gradient{withAlpha(Palette::kInk, 0.8f), withAlpha(Palette::kInk, 0.55f)}});
@@ -146,7 +146,7 @@ Texture tipPiece(std::string name, int part) {
     const float widths[3] = {25, 10, 25};
     const float w = widths[part], h = 48;
     const Surface g(w, h, 2.0f);
-    return g.drawn(std::move(name), w, h, false, [&](Canvas& c) {
+    return g.drawn(std::move(name), false, [&](Canvas& c) {
         // The whole pill in piece coordinates: the ends carry its round caps.
         const float x0 = part == 0 ? 0.0f : -g.u(100);
         const float x1 = part == 2 ? g.u(w) : g.u(w + 100);
@@ -159,16 +159,21 @@ Texture tipPiece(std::string name, int part) {
 // Three bubbles in a heap, for the bottom bar of the menu pages.
 Texture bottomIcon() {
     const Surface g(110, 76, 2.0f);
-    return g.drawn("bottom_icon", 110, 76, false, [&](Canvas& c) {
-        const int big = static_cast<int>(g.u(44)), small = static_cast<int>(g.u(36));
-        struct Ball {
-            int color;
-            float x, y;
-            int px;
-        };
-        const std::array<Ball, 3> balls{{{5, 18, 36, small}, {0, 56, 36, small}, {3, 36, 2, big}}};
-        for (const Ball& b : balls) {
-            const Canvas ball = BubbleArt::drawBubble(b.color, b.px);
+    const int big = static_cast<int>(g.u(44)), small = static_cast<int>(g.u(36));
+    struct Ball {
+        int color;
+        float x, y;
+        int px;
+    };
+    const std::array<Ball, 3> balls{{{5, 18, 36, small}, {0, 56, 36, small}, {3, 36, 2, big}}};
+    // Drawn once: the picture below is drawn a band of rows at a time.
+    const std::array<Canvas, 3> pictures{BubbleArt::drawBubble(balls[0].color, balls[0].px),
+                                         BubbleArt::drawBubble(balls[1].color, balls[1].px),
+                                         BubbleArt::drawBubble(balls[2].color, balls[2].px)};
+    return g.drawn("bottom_icon", false, [&](Canvas& c) {
+        for (std::size_t i = 0; i < balls.size(); ++i) {
+            const Ball& b = balls[i];
+            const Canvas& ball = pictures[i];
             c.shadow(Circle{{g.u(b.x) + static_cast<float>(b.px) * 0.5f, g.u(b.y) + static_cast<float>(b.px) * 0.5f}, static_cast<float>(b.px) * 0.45f},
                      {0, g.u(2)}, g.u(3), withAlpha(Palette::kShadow, 0.5f));
             c.draw(ball, static_cast<int>(g.u(b.x)), static_cast<int>(g.u(b.y)));

@@ -64,14 +64,11 @@ Audio::AudioClip streamedMusic() {
     return Audio::AudioClip::streamed("music", frames, true, std::move(stream));
 }
 
-void addArtSounds(Art::ArtLibrary& art, Audio::AudioClipLibrary& clips) {
-    for (int id = 1; id <= Art::SoundEffects::kCount; ++id) {
-        const std::string name(Art::SoundEffects::names()[static_cast<std::size_t>(id - 1)]);
-        Art::Sound s = art.sound(name);  // a copy for the clip; the library's goes
-        art.release(name);
-        clips.add(clipOf(std::move(s)));
-    }
-    clips.add(streamedMusic());
+std::vector<Audio::AudioClip> artSounds() {
+    std::vector<Audio::AudioClip> out;
+    for (int id = 1; id <= Art::SoundEffects::kCount; ++id) out.push_back(clipOf(Art::SoundEffects::effect(id)));
+    out.push_back(streamedMusic());
+    return out;
 }
 
 }  // namespace Engine::Sdl

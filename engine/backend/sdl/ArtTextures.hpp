@@ -1,5 +1,7 @@
 #pragma once
 // The art library as the SDL backend's picture and sound supply.
+#include <vector>
+
 #include "engine/audio/AudioClip.hpp"
 #include "engine/backend/sdl/TextureSource.hpp"
 
@@ -33,8 +35,9 @@ Audio::AudioClip clipOf(Art::Sound sound);
 // once for its loudest sample): a worker's job at start-up.
 Audio::AudioClip streamedMusic();
 
-// Every sound of the art library (the 13 effects and the music) into clips,
-// under their names, the music streamed.
-void addArtSounds(Art::ArtLibrary& art, Audio::AudioClipLibrary& clips);
+// Every sound of the game as clips under their names: the 13 effects by id
+// (mono where both sides are the same), then the music, streamed. Pure
+// computation, safe on a worker thread.
+std::vector<Audio::AudioClip> artSounds();
 
 }  // namespace Engine::Sdl
