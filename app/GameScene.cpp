@@ -1,11 +1,10 @@
 #include "app/GameScene.hpp"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "core/Log.hpp"
 #include "display/DisplayTypes.hpp"
+#include "display/ParaReader.hpp"
 #include "display/ScreenAdaptation.hpp"
 #include "display/WidgetTypes.hpp"
 #include "effects/EffectsTypes.hpp"
@@ -14,6 +13,7 @@
 #include "engine/Scene.hpp"
 #include "engine/SceneDescription.hpp"
 #include "engine/Template.hpp"
+#include "engine/services/Files.hpp"
 #include "game/GameTypes.hpp"
 #include "game/MainPage.hpp"
 #include "game/Timeout.hpp"
@@ -23,16 +23,12 @@
 
 using Tavolin::Core::Display::ScreenAdaptation;
 using Tavolin::Core::Utils::Log;
+namespace Para = Tavolin::Core::Display::Para;
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+// Over the scene description's own limit there is no point in reading on.
+constexpr std::size_t kMaxSceneBytes = 16u << 20;
 
 // A bitmap-text template learns the advance of every character of the
 // two fonts, as the art drew them.
@@ -74,11 +70,12 @@ std::optional<std::vector<Engine::SceneDescription>> GameScene::readSceneFiles()
     std::vector<Engine::SceneDescription> files;
     for (const std::string& file : sceneFiles()) {
         const std::string path = sceneDirectory() + "/" + file;
-        const std::string text = readFile(path);
-        if (text.empty()) {
+        const std::optional<std::vector<std::uint8_t>> bytes = Engine::Files::readFile(path, kMaxSceneBytes);
+        if (!bytes) {
             Log::error("game scene: cannot read " + path);
             return std::nullopt;
         }
+        const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
         std::optional<Engine::SceneDescription> description = Engine::readSceneDescription(text);
         if (!description) {
             Log::error("game scene: " + path + " is not a valid scene description");
@@ -95,8 +92,8 @@ std::vector<std::string> GameScene::firstPageTextures(const std::vector<Engine::
     std::string first;
     for (const Engine::TemplateBehaviour& b : stage->behaviours) {
         const Value* pages = b.fields.Find("Pages");
-        if (!pages || !pages->is(Value::Kind::List) || !pages->asList() || pages->asList()->empty()) continue;
-        if (const Value& p = pages->asList()->front(); p.is(Value::Kind::Text)) first = p.asText();
+        const ValueList* list = pages ? Para::listOf(*pages) : nullptr;
+        if (list && !list->empty()) first = Para::textOf(list->front());
     }
     const Engine::TemplateNode* page = first.empty() ? nullptr : findTemplate(files, first);
     if (!page) return {};

@@ -34,17 +34,6 @@ using Tavolin::Core::Utils::Timer;
 using Tavolin::Core::Utils::TimerEvent;
 namespace Para = Tavolin::Core::Display::Para;
 
-namespace {
-
-template <class T>
-T* childBehaviour(const Hashtable& fields, std::string_view key) {
-    const Value* v = fields.Find(key);
-    Engine::Node* n = v ? v->asObject<Engine::Node>() : nullptr;
-    return n ? n->behaviour<T>() : nullptr;
-}
-
-}  // namespace
-
 Stage::Stage(Engine::Node& node) : DisplayObjectContainer(node) { setRole(Role::Stage); }
 
 Stage::~Stage() = default;
@@ -64,14 +53,9 @@ void Stage::onBind(const Hashtable& fields) {
     Para::read(&fields, "Stage", "Tip_link", Tip_link);
     Para::read(&fields, "Stage", "PopAd_link", PopAd_link);
     Para::read(&fields, "Stage", "Graphics_link", Graphics_link);
-    if (const Value* pages = fields.Find("Pages"); pages && pages->is(Value::Kind::List)) {
-        Pages.clear();
-        for (const Value& p : *pages->asList()) Pages.push_back(p.is(Value::Kind::Text) ? p.asText() : std::string());
-    }
-    Music = childBehaviour<MusicManage>(fields, "Music");
-    Sound = childBehaviour<SoundManage>(fields, "Sound");
-    if (!Music.get()) Log::error("Stage: the scene gives no music player (\"Music\")");
-    if (!Sound.get()) Log::error("Stage: the scene gives no sound player (\"Sound\")");
+    Para::readList(fields, "Stage", "Pages", Pages, Para::textOf);
+    Music = Para::part<MusicManage>(fields, "Stage", "Music");
+    Sound = Para::part<SoundManage>(fields, "Stage", "Sound");
 }
 
 FlowAds* Stage::FlowAdsObject() const { return _flowAds.get(); }
