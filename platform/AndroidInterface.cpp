@@ -9,6 +9,10 @@
 
 using Tavolin::Core::Utils::Log;
 
+AndroidInterface* AndroidInterface::current() {
+    return dynamic_cast<AndroidInterface*>(GameData::getInstance().GameInterface.get());
+}
+
 void AndroidInterface::init() {
     if (activity) return;
     node().setName(OBJECT_NAME);

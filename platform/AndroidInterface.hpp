@@ -15,6 +15,10 @@ public:
 
     using PhoneInterface::PhoneInterface;
 
+    // The bridge the data store holds, or null (before the stage made one,
+    // after its end, or when the store holds another kind).
+    static AndroidInterface* current();
+
     HostActivity* activity = nullptr;  // not owned: the host outlives the game
 
     void init();

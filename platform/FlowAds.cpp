@@ -10,6 +10,7 @@
 #include "data/publicMethods.hpp"
 #include "display/AnimScale.hpp"
 #include "display/ImageText.hpp"
+#include "display/ParaReader.hpp"
 #include "display/SimpleButton.hpp"
 #include "effects/SoundBase.hpp"
 #include "engine/Node.hpp"
@@ -27,21 +28,7 @@ using Tavolin::Core::Events::handler;
 using Tavolin::Core::Events::MouseEvent;
 using Tavolin::Core::Fonts::MoveImageTxt;
 using Tavolin::Core::Utils::Log;
-
-namespace {
-
-template <class T>
-T* boundChild(const Hashtable& fields, std::string_view key) {
-    const Value* v = fields.Find(key);
-    Engine::Node* n = v ? v->asObject<Engine::Node>() : nullptr;
-    T* b = n ? n->behaviour<T>() : nullptr;
-    if (!b) Log::error("FlowAds: the scene gives no \"" + std::string(key) + "\"");
-    return b;
-}
-
-AndroidInterface* bridge() { return dynamic_cast<AndroidInterface*>(GameData::getInstance().GameInterface.get()); }
-
-}  // namespace
+namespace Para = Tavolin::Core::Display::Para;
 
 FlowAds::FlowAds(Engine::Node& node) : DisplayObjectContainer(node) {}
 
@@ -49,10 +36,10 @@ FlowAds::~FlowAds() = default;
 
 void FlowAds::onBind(const Hashtable& fields) {
     DisplayObjectContainer::onBind(fields);
-    if (const Value* v = fields.Find("Fonts_link"); v && v->is(Value::Kind::Text)) Fonts_link = v->asText();
-    Btn = boundChild<SimpleButton>(fields, "Btn");
-    ImageAnim = boundChild<AnimScale>(fields, "ImageAnim");
-    appInfo = boundChild<DisplayObjectContainer>(fields, "appInfo");
+    Para::read(&fields, "FlowAds", "Fonts_link", Fonts_link);
+    Btn = Para::part<SimpleButton>(fields, "FlowAds", "Btn");
+    ImageAnim = Para::part<AnimScale>(fields, "FlowAds", "ImageAnim");
+    appInfo = Para::part<DisplayObjectContainer>(fields, "FlowAds", "appInfo");
 }
 
 void FlowAds::Start() {
@@ -182,7 +169,7 @@ void FlowAds::PressFlowAdsHandle() {
     Log::message(LOG_PRESS);
     if (SoundBase* s = Sound.get()) s->PlaySound(1, 1, 0, 0);
     const std::string appId = GameData::getInstance().flowtui_appleId;
-    AndroidInterface* b = bridge();
+    AndroidInterface* b = AndroidInterface::current();
     if (b) b->OpenStoreApp(appId);
     if (loadAds) ShowApp(false);
     loadAds = false;

@@ -111,7 +111,7 @@ void PageInterface::PopUpCloseHandle(const Value& ButtonName) {
 void PageInterface::viewTuijianApp() {
     const std::string appId = GameData::getInstance().tujian_appId;
     publicMethods::SaveIntPrefs(retiredKey(appId), 1);
-    auto* bridge = dynamic_cast<AndroidInterface*>(GameData::getInstance().GameInterface.get());
+    AndroidInterface* bridge = AndroidInterface::current();
     if (!bridge) {
         Log::warning("viewTuijianApp: no platform bridge; the store page is not opened");
         return;

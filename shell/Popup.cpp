@@ -4,6 +4,7 @@
 
 #include "core/Log.hpp"
 #include "display/CoordinateSystem.hpp"
+#include "display/ParaReader.hpp"
 #include "engine/BoxCollider2D.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
@@ -12,6 +13,7 @@ using Tavolin::Core::Display::CoordinateSystem;
 using Tavolin::Core::Display::DisplayObjectContainer;
 using Tavolin::Core::Display::EaseType;
 using Tavolin::Core::Utils::Log;
+namespace Para = Tavolin::Core::Display::Para;
 
 Popup::Popup(Engine::Node& node) : WindowsBase(node) {
     WinOutAnimType(AnimType::ScaleFrom_BigToSmall);
@@ -27,14 +29,11 @@ Popup::~Popup() = default;
 
 void Popup::onBind(const Hashtable& fields) {
     WindowsBase::onBind(fields);
-    const auto text = [&fields](std::string_view key, std::string& out) {
-        if (const Value* v = fields.Find(key); v && v->is(Value::Kind::Text)) out = v->asText();
-    };
-    text("wintop_link", wintop_link);
-    text("wintopMess_link", wintopMess_link);
-    text("wincenterbutton_link", wincenterbutton_link);
-    text("winButtomButton_link", winButtomButton_link);
-    text("winImageload_link", winImageload_link);
+    Para::read(&fields, "Popup", "wintop_link", wintop_link);
+    Para::read(&fields, "Popup", "wintopMess_link", wintopMess_link);
+    Para::read(&fields, "Popup", "wincenterbutton_link", wincenterbutton_link);
+    Para::read(&fields, "Popup", "winButtomButton_link", winButtomButton_link);
+    Para::read(&fields, "Popup", "winImageload_link", winImageload_link);
 }
 
 const std::string* Popup::linkOf(int type) const {

@@ -7,6 +7,7 @@
 #include "core/Log.hpp"
 #include "data/Constant.hpp"
 #include "data/GameData.hpp"
+#include "display/ParaReader.hpp"
 #include "display/SimpleButton.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
@@ -20,27 +21,12 @@ using Tavolin::Core::Display::SimpleButton;
 using Tavolin::Core::Events::handler;
 using Tavolin::Core::Events::MouseEvent;
 using Tavolin::Core::Utils::Log;
+namespace Para = Tavolin::Core::Display::Para;
 
 namespace {
 
 // Pictures sit in the middle of the 220-unit-wide part.
 constexpr float kCentreX = 1.1f;
-
-void readNames(const Hashtable& fields, std::string_view key, std::vector<std::string>& out) {
-    const Value* v = fields.Find(key);
-    if (!v || !v->is(Value::Kind::List)) return;
-    out.clear();
-    for (const Value& e : *v->asList()) out.push_back(e.is(Value::Kind::Text) ? e.asText() : std::string());
-}
-
-template <class T>
-T* boundChild(const Hashtable& fields, std::string_view key) {
-    const Value* v = fields.Find(key);
-    Engine::Node* n = v ? v->asObject<Engine::Node>() : nullptr;
-    T* b = n ? n->behaviour<T>() : nullptr;
-    if (!b) Log::error("Popup part: the scene gives no \"" + std::string(key) + "\"");
-    return b;
-}
 
 // The heading and message pictures: (height div 3) / 200 x 4 below the top.
 float textDrop(int height) { return static_cast<float>(height / 3) / 200.0f * 4.0f; }
@@ -78,14 +64,14 @@ void PopupPart::showPicture(const std::vector<std::string>& set, int index, floa
 
 void wintop::onBind(const Hashtable& fields) {
     PopupPart::onBind(fields);
-    readNames(fields, "title", title);
+    Para::readList(fields, "Popup part", "title", title, Para::textOf);
 }
 
 void wintop::Init(const Hashtable& Para) { showPicture(title, titleId(Para), kCentreX, -textDrop(HEIGHT)); }
 
 void wintopMess::onBind(const Hashtable& fields) {
     PopupPart::onBind(fields);
-    readNames(fields, "message", message);
+    Para::readList(fields, "Popup part", "message", message, Para::textOf);
 }
 
 void wintopMess::Init(const Hashtable& Para) { showPicture(message, titleId(Para), kCentreX, -textDrop(HEIGHT)); }
@@ -94,8 +80,8 @@ void wintopMess::Init(const Hashtable& Para) { showPicture(message, titleId(Para
 
 void PopupButtonPart::onBind(const Hashtable& fields) {
     PopupPart::onBind(fields);
-    readNames(fields, "title", title);
-    ButtonBG = boundChild<SimpleButton>(fields, "ButtonBG");
+    Para::readList(fields, "Popup part", "title", title, Para::textOf);
+    ButtonBG = Para::part<SimpleButton>(fields, "Popup part", "ButtonBG");
 }
 
 void PopupButtonPart::Init(const Hashtable& Para, Popup* pop) {
@@ -129,7 +115,7 @@ winImageload::~winImageload() = default;
 
 void winImageload::onBind(const Hashtable& fields) {
     PopupPart::onBind(fields);
-    Images = boundChild<DisplayObject>(fields, "Images");
+    Images = Para::part<DisplayObject>(fields, "Popup part", "Images");
 }
 
 void winImageload::Init(const Hashtable&) {

@@ -60,10 +60,7 @@ void Stage::onBind(const Hashtable& fields) {
 
 FlowAds* Stage::FlowAdsObject() const { return _flowAds.get(); }
 
-AndroidInterface* Stage::bridge() const {
-    Object* o = GameData::getInstance().GameInterface.get();
-    return dynamic_cast<AndroidInterface*>(o);
-}
+AndroidInterface* Stage::bridge() const { return AndroidInterface::current(); }
 
 Stage* Stage::of(const DisplayObject& object) {
     if (auto* self = dynamic_cast<const Stage*>(&object)) return const_cast<Stage*>(self);
