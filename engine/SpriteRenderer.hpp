@@ -23,6 +23,10 @@ public:
     void setTexture(std::string_view name) { texture_ = name; }
     Vec2 size() const { return size_; }
     void setSize(Vec2 s) { size_ = s; }
+    // A picture of width x height pixels shown with its own shape inside
+    // the square the larger side of the size spans (nothing for an empty
+    // picture).
+    void fitPicture(float width, float height);
 
 private:
     std::vector<Material> materials_;

@@ -68,8 +68,7 @@ void FlowAds::CheckImage() {
     // the loader's presence is what keeps this from running twice.
     Http = std::move(loader);
     const GameData& store = GameData::getInstance();
-    Http->Read(store.flowtujian_icon + ".png", UHttp::image, true, false,
-               store.ImageServiceHost + std::string(Constant::image_Path));
+    Http->ReadIcon(store.flowtujian_icon, store.ImageServiceHost);
 }
 
 void FlowAds::LoadCompleteHandle() {
@@ -84,10 +83,7 @@ void FlowAds::LoadCompleteHandle() {
             icon->setTexture(ICON_TEXTURE);
             icon->setSortingLayerName("FlowAd");
             // The icon keeps its shape inside the square the scene gives it.
-            const Engine::Vec2 box = icon->size();
-            const float w = static_cast<float>(picture->width()), h = static_cast<float>(picture->height());
-            const float side = std::max(box.x, box.y);
-            icon->setSize(w >= h ? Engine::Vec2{side, side * h / w} : Engine::Vec2{side * w / h, side});
+            icon->fitPicture(static_cast<float>(picture->width()), static_cast<float>(picture->height()));
         }
     }
     anim->Init(Hashtable{{"isLoop", true}, {"ScaleBig", 0.08f}, {"ScaleSmall", 0.12f}});

@@ -1,6 +1,7 @@
 #include "platform/UHttp.hpp"
 
 #include "core/Log.hpp"
+#include "data/Constant.hpp"
 #include "engine/services/Files.hpp"
 #include "engine/services/Http.hpp"
 
@@ -42,6 +43,10 @@ bool UHttp::CheckLocalFile(const std::string& fileName) {
 bool UHttp::SaveImageToLocal(const std::string& fileName, std::span<const std::uint8_t> pngData) {
     if (!plainFileName(fileName) || !Engine::Files::ensureDirectory(cacheDir_)) return false;
     return Engine::Files::writeAtomic(cacheDir_ / fileName, pngData);
+}
+
+void UHttp::ReadIcon(const std::string& name, const std::string& host) {
+    Read(name + ".png", image, true, false, host + std::string(Constant::image_Path));
 }
 
 void UHttp::Read(const std::string& FileName, int Type, bool /*check*/, bool /*isResources*/, const std::string& Path) {

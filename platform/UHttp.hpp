@@ -40,6 +40,9 @@ public:
     UHttp(Engine::Http& http, std::filesystem::path cacheDir, Defer defer);
 
     void Read(const std::string& FileName, int Type, bool check, bool isResources, const std::string& Path);
+    // A promotion picture: name + ".png" from host's icon folder
+    // (Constant::image_Path), through the cache as Read does.
+    void ReadIcon(const std::string& name, const std::string& host);
     const Engine::Image* GetTexture() const { return texture ? &*texture : nullptr; }
     bool CheckLocalFile(const std::string& fileName);
     const std::filesystem::path& GetLocalDataPath() const { return cacheDir_; }

@@ -87,8 +87,7 @@ void PageInterface::DownLoadTuijianIcon(const std::string& IconName) {
                                    handler<&PageInterface::DownLoadCompletedHandle>(this));
     DownLoadHttp->addEventListener(UHttp::EVENT_HTTP_ERROR, handler<&PageInterface::DownloadErrorHandle>(this));
     const GameData& store = GameData::getInstance();
-    DownLoadHttp->Read(IconName + ".png", UHttp::image, true, false,
-                       store.ImageServiceHost + std::string(Constant::image_Path));
+    DownLoadHttp->ReadIcon(IconName, store.ImageServiceHost);
 }
 
 void PageInterface::DownLoadCompletedHandle() {

@@ -125,8 +125,8 @@ void winImageload::Init(const Hashtable&) {
     Http->addEventListener(UHttp::EVENT_HTTP_LOCDCOMPLTE, handler<&winImageload::LoadCompleteHandle>(this));
     Http->addEventListener(UHttp::EVENT_HTTP_ERROR, handler<&winImageload::LoadErrorHandle>(this));
     const GameData& store = GameData::getInstance();
-    Http->Read(store.tujian_icon + ".png", UHttp::image, true, false,
-               store.ServerHost + std::string(Constant::image_Path));
+    // The window's picture comes from the game server, not the icon host.
+    Http->ReadIcon(store.tujian_icon, store.ServerHost);
 }
 
 void winImageload::LoadCompleteHandle() {
@@ -139,10 +139,7 @@ void winImageload::LoadCompleteHandle() {
         r->setSortingLayerName("winAd");
         r->setSortingOrder(1);
         // The picture keeps its shape inside the square the scene gives it.
-        const Engine::Vec2 box = r->size();
-        const float side = std::max(box.x, box.y);
-        const float w = static_cast<float>(pic->width()), h = static_cast<float>(pic->height());
-        r->setSize(w >= h ? Engine::Vec2{side, side * h / w} : Engine::Vec2{side * w / h, side});
+        r->fitPicture(static_cast<float>(pic->width()), static_cast<float>(pic->height()));
         loaded_ = true;
     }
     // Dropped here, kept as an object: this runs inside its own event.
