@@ -24,17 +24,24 @@ AutoPlayer::AutoPlayer(GameScene& game) : game_(&game) {}
 bool AutoPlayer::readyToShoot(MainPage& page) {
     const GameLogic* logic = page.gameLogic();
     const Timeout* t = page.timeoutObject();
-    return logic && logic->gameStatus() == GameLogic::GAME_STATUS_STARTED && logic->currentBubble() &&
-           !logic->currentBubble()->moving() && (!t || t->doNum() == 0);
+    return logic && logic->canShoot() && (!t || t->doNum() == 0);
 }
 
 bool AutoPlayer::wait() { return ++idle_ < SETTLE_FRAMES; }
 
+void AutoPlayer::begin(std::initializer_list<Step> steps, bool shot) {
+    stepCount_ = 0;
+    for (const Step& s : steps) {
+        if (stepCount_ < steps_.size()) steps_[stepCount_++] = s;
+    }
+    nextStep_ = 0;
+    shooting_ = shot;
+}
+
 bool AutoPlayer::tap(const DisplayObject* target) {
     if (!target || wait()) return false;
-    gx_ = target->worldX();
-    gy_ = target->worldY();
-    gesture_ = -2;  // a tap: press now, release next frame
+    const float x = target->worldX(), y = target->worldY();
+    begin({{Step::Kind::Press, x, y}, {Step::Kind::Release, x, y}}, false);
     return true;
 }
 
@@ -44,32 +51,17 @@ void AutoPlayer::act() {
     if (!backend || !stage || !stage->pageManager) return;
 
     // A gesture in progress goes on, one step per frame.
-    if (gesture_ == -2) {
-        backend->press(gx_, gy_);
-        gesture_ = -1;
-        return;
-    }
-    if (gesture_ == -1) {
-        backend->release(gx_, gy_);
-        gesture_ = 0;
-        idle_ = 0;
-        return;
-    }
-    if (gesture_ == 3) {
-        backend->press(240, 300);
-        gesture_ = 2;
-        return;
-    }
-    if (gesture_ == 2) {
-        backend->move(ax_, ay_);
-        gesture_ = 1;
-        return;
-    }
-    if (gesture_ == 1) {
-        backend->release(ax_, ay_);
-        gesture_ = 0;
-        idle_ = 0;
-        ++shots_;
+    if (nextStep_ < stepCount_) {
+        const Step& s = steps_[nextStep_++];
+        switch (s.kind) {
+            case Step::Kind::Press: backend->press(s.x, s.y); break;
+            case Step::Kind::Move: backend->move(s.x, s.y); break;
+            case Step::Kind::Release: backend->release(s.x, s.y); break;
+        }
+        if (nextStep_ == stepCount_) {
+            idle_ = 0;
+            if (shooting_) ++shots_;
+        }
         return;
     }
 
@@ -101,9 +93,9 @@ void AutoPlayer::act() {
         }
         if (wait()) return;
         const double a = static_cast<double>(bot_.chooseAngle(*logic)) * std::numbers::pi / 180.0;
-        ax_ = arm->worldX() + static_cast<float>(250.0 * std::sin(a));
-        ay_ = arm->worldY() - static_cast<float>(250.0 * std::cos(a));
-        gesture_ = 3;
+        const float ax = arm->worldX() + static_cast<float>(250.0 * std::sin(a));
+        const float ay = arm->worldY() - static_cast<float>(250.0 * std::cos(a));
+        begin({{Step::Kind::Press, 240, 300}, {Step::Kind::Move, ax, ay}, {Step::Kind::Release, ax, ay}}, true);
         return;
     }
     idle_ = 0;

@@ -5,6 +5,10 @@
 // would: by pointer presses on the headless backend (on any other backend
 // it does nothing, the player's own pointer drives the game).
 
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+
 #include "tools/SimBot.hpp"
 
 class GameScene;
@@ -35,13 +39,21 @@ private:
     bool tap(const Tavolin::Core::Display::DisplayObject* target);
     bool wait();
 
+    // One pointer step of a gesture, made on its own frame.
+    struct Step {
+        enum class Kind { Press, Move, Release } kind = Kind::Press;
+        float x = 0, y = 0;
+    };
+    void begin(std::initializer_list<Step> steps, bool shot);
+
     GameScene* game_;
     SimBot bot_;
     int idle_ = 0;
     int shots_ = 0;
-    // A gesture in progress: 3 press, 2 drag, 1 release (shots), or a tap
-    // (2 press, 1 release); 0 when none.
-    int gesture_ = 0;
-    float gx_ = 0, gy_ = 0;
-    float ax_ = 0, ay_ = 0;
+    // The gesture in progress: a tap is a press and a release, a shot a
+    // press, a drag to the aim and a release.
+    std::array<Step, 3> steps_{};
+    std::size_t stepCount_ = 0;
+    std::size_t nextStep_ = 0;
+    bool shooting_ = false;
 };

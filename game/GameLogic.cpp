@@ -84,9 +84,11 @@ void GameLogic::start() {
 }
 
 void GameLogic::shoot() {
-    if (_gameStatus == GAME_STATUS_STARTED && _currentBubble && !_currentBubble->moving()) {
-        _currentBubble->shoot(_shootingArmAngle, _bubbleSpeed);
-    }
+    if (canShoot()) _currentBubble->shoot(_shootingArmAngle, _bubbleSpeed);
+}
+
+bool GameLogic::canShoot() const {
+    return _gameStatus == GAME_STATUS_STARTED && _currentBubble && !_currentBubble->moving();
 }
 
 int GameLogic::GetTypesOnField() const {

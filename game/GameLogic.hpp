@@ -32,6 +32,9 @@ public:
 
     void start();
     void shoot();
+    // A shot fired now leaves: the level runs and the launcher's bubble is
+    // at rest.
+    bool canShoot() const;
     // The constant under key; traces the unknown-field message when absent.
     Value constants(std::string_view key) const;
     int GetTypesOnField() const;

@@ -297,6 +297,5 @@ void GamePlayScene::aimAndShoot(float angle) {
 bool GamePlayScene::readyToShoot() const {
     const GamePlayPage* p = page();
     const GameLogic* logic = p ? p->logic() : nullptr;
-    return logic && logic->gameStatus() == GameLogic::GAME_STATUS_STARTED && logic->currentBubble() &&
-           !logic->currentBubble()->moving();
+    return logic && logic->canShoot();
 }
