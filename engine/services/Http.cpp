@@ -55,6 +55,20 @@ constexpr const char* kRecvError = "Failure when receiving data from the peer";
 constexpr const char* kSendError = "Failure when sending data to the peer";
 constexpr const char* kTooManyRedirects = "Number of redirects hit maximum amount";
 
+// The total timeout's text, libcurl's wording; `more` ends its parentheses.
+std::string timedOut(long totalMs, std::string_view more) {
+    return std::string(kTimeout) + " (Operation timed out after " + std::to_string(totalMs) + " milliseconds" +
+           std::string(more) + ")";
+}
+
+// One byte as %XX, upper-case hex.
+void appendPercent(std::string& out, unsigned char c) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += '%';
+    out += kHex[c >> 4];
+    out += kHex[c & 0x0f];
+}
+
 // --- libcurl, loaded on first need ------------------------------------------
 
 struct CurlApi {
@@ -278,14 +292,11 @@ Route parsePlain(std::string_view url, Target& out) {
     if (const std::size_t hash = tail.find('#'); hash != std::string_view::npos) tail = tail.substr(0, hash);
     out.path.clear();
     if (!tail.starts_with('/')) out.path = "/";
-    static constexpr char kHex[] = "0123456789ABCDEF";
     for (const char c : tail) {
         const auto u = static_cast<unsigned char>(c);
         if (u <= 0x20 || u == 0x7f) return Route::Bad;
         if (u >= 0x80) {
-            out.path += '%';
-            out.path += kHex[u >> 4];
-            out.path += kHex[u & 0x0f];
+            appendPercent(out.path, u);
         } else {
             out.path += c;
         }
@@ -462,8 +473,7 @@ public:
             return fail(std::string(kTimeout) + " (Connection timed out after " + std::to_string(connectMs_) + " milliseconds)");
         }
         if (now >= finishBy_) {
-            return fail(std::string(kTimeout) + " (Operation timed out after " + std::to_string(totalMs_) + " milliseconds with " +
-                        std::to_string(sink_.body.size()) + " bytes received)");
+            return fail(timedOut(totalMs_, " with " + std::to_string(sink_.body.size()) + " bytes received"));
         }
         return State::Working;
     }
@@ -922,7 +932,6 @@ Http::RequestId Http::start(std::unique_ptr<Transfer> t, std::string_view url, c
         return failNow("only http and https URLs are allowed");
     }
     if (!route(*t, std::string(url), kMaxRedirects, t->options.totalTimeoutMs)) return failNow(std::move(t->error));
-    if (t->wire && !t->error.empty()) return failNow(std::move(t->error));  // failed at once, without a wire step
     impl.active.emplace(id, std::move(t));
     return id;
 }
@@ -941,7 +950,11 @@ bool Http::route(Transfer& t, const std::string& url, long redirectsLeft, long t
     t.wire = std::make_unique<Wire>(std::move(target), std::move(request), t.sink, connectBy, t.finishBy,
                                     t.options.connectTimeoutMs, t.options.totalTimeoutMs);
     t.redirectsLeft = redirectsLeft;
-    if (t.wire->start() == Wire::State::Failed) t.error = t.wire->error();
+    if (t.wire->start() == Wire::State::Failed) {  // failed at once, without a wire step
+        t.error = t.wire->error();
+        t.wire.reset();
+        return false;
+    }
     return true;
 }
 
@@ -1071,10 +1084,9 @@ bool Http::stepWire(Transfer& t, short revents) {
         t.sink.body.clear();
         const long left = msUntil(t.finishBy);
         if (left <= 0) {
-            t.error = std::string(kTimeout) + " (Operation timed out after " + std::to_string(t.options.totalTimeoutMs) + " milliseconds)";
+            t.error = timedOut(t.options.totalTimeoutMs, "");
         } else if (route(t, next, t.redirectsLeft - 1, left)) {
-            if (t.wire && t.error.empty()) return false;  // on its way
-            if (t.easy) return false;                     // libcurl's now
+            return false;  // on its way, by wire or by libcurl
         }
     }
     t.wire.reset();
@@ -1098,8 +1110,8 @@ void Http::poll(int waitMs) {
     impl.polling = true;
 
     // Waits (when asked to and nothing is ready) on the plain transfers'
-    // sockets and libcurl's together.
-    bool waited = !(waitMs > 0 && impl.done.empty());
+    // sockets and libcurl's together, once: after the first wait it is 0.
+    int wait = waitMs > 0 && impl.done.empty() ? waitMs : 0;
     if (impl.active.size() > impl.inCurl) {
         impl.fds.clear();
         impl.fdOwners.clear();
@@ -1113,16 +1125,17 @@ void Http::poll(int waitMs) {
             }
         }
         // A lookup thread cannot be waited on with the sockets: look again soon.
-        const int wait = waited ? 0 : resolving ? std::min(waitMs, 2) : waitMs;
-        if (impl.inCurl > 0 && wait > 0) {
+        const int socketWait = resolving ? std::min(wait, 2) : wait;
+        if (impl.inCurl > 0 && socketWait > 0) {
             impl.waitFds.clear();
             for (const pollfd& p : impl.fds) impl.waitFds.push_back({p.fd, p.events, 0});
-            impl.curl->multi_poll(impl.multi.get(), impl.waitFds.data(), static_cast<unsigned>(impl.waitFds.size()), wait, nullptr);
+            impl.curl->multi_poll(impl.multi.get(), impl.waitFds.data(), static_cast<unsigned>(impl.waitFds.size()), socketWait,
+                                  nullptr);
             for (std::size_t i = 0; i < impl.fds.size(); ++i) impl.fds[i].revents = impl.waitFds[i].revents;
-        } else if (!impl.fds.empty() || wait > 0) {
-            ::poll(impl.fds.data(), impl.fds.size(), wait);
+        } else if (!impl.fds.empty() || socketWait > 0) {
+            ::poll(impl.fds.data(), impl.fds.size(), socketWait);
         }
-        waited = true;
+        wait = 0;
         // Every transfer with a socket is stepped (its timeouts too), then
         // those without one: lookups that may have answered.
         impl.finished.clear();
@@ -1140,7 +1153,7 @@ void Http::poll(int waitMs) {
 
     if (impl.inCurl > 0) {
         const CurlApi& c = *impl.curl;
-        if (!waited) c.multi_poll(impl.multi.get(), nullptr, 0, waitMs, nullptr);
+        if (wait > 0) c.multi_poll(impl.multi.get(), nullptr, 0, wait, nullptr);
         int running = 0;
         const CURLMcode mc = c.multi_perform(impl.multi.get(), &running);
         if (mc != CURLM_OK) Log::error(std::string("Http: transfer engine error: ") + c.multi_strerror(mc));
@@ -1205,7 +1218,6 @@ void Http::deliver(Transfer& t) {
 }
 
 std::string Http::encodeForm(const FormFields& fields) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     auto append = [&out](std::string_view s) {
         for (const char ch : s) {
@@ -1213,9 +1225,7 @@ std::string Http::encodeForm(const FormFields& fields) {
             if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
                 out.push_back(ch);
             } else {
-                out.push_back('%');
-                out.push_back(kHex[c >> 4]);
-                out.push_back(kHex[c & 0x0f]);
+                appendPercent(out, c);
             }
         }
     };
