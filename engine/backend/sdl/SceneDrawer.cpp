@@ -446,20 +446,32 @@ void SceneDrawer::drawRecord(SDL_Renderer* renderer, const Record& rec) {
     ++drawn_;
 }
 
+bool SceneDrawer::planFrame(const Scene& scene, SDL_Renderer* renderer, TextureCache& textures, Vec2 screen) {
+    textures.setRenderer(renderer);
+    snap_ = snapsToPixels(renderer, screen);
+    View view;
+    if (!viewOf(scene, screen, view)) {
+        frame_.clear();
+        return false;
+    }
+    collect(scene);
+    plan(textures, view);
+    return true;
+}
+
+void SceneDrawer::drawRecords(SDL_Renderer* renderer, std::size_t first) {
+    const std::vector<Record>& recs = frame_.records;
+    for (std::size_t i = first; i < recs.size(); ++i) {
+        setClip(renderer, recs[i].clipped ? &recs[i].clip : nullptr);
+        drawRecord(renderer, recs[i]);
+    }
+    setClip(renderer, nullptr);
+}
+
 void SceneDrawer::draw(const Scene& scene, SDL_Renderer* renderer, TextureCache& textures, Vec2 screen) {
     drawn_ = 0;
     if (!renderer || !(screen.x > 0) || !(screen.y > 0)) return;
-    textures.setRenderer(renderer);
-    View view;
-    if (!viewOf(scene, screen, view)) return;
-    snap_ = snapsToPixels(renderer, screen);
-    collect(scene);
-    plan(textures, view);
-    for (const Record& rec : frame_.records) {
-        setClip(renderer, rec.clipped ? &rec.clip : nullptr);
-        drawRecord(renderer, rec);
-    }
-    setClip(renderer, nullptr);
+    if (planFrame(scene, renderer, textures, screen)) drawRecords(renderer, 0);
 }
 
 SceneDrawer::Redraw SceneDrawer::update(const Scene& scene, SDL_Renderer* renderer, TextureCache& textures,
@@ -467,15 +479,7 @@ SceneDrawer::Redraw SceneDrawer::update(const Scene& scene, SDL_Renderer* render
     drawn_ = 0;
     redrawnArea_ = 0;
     if (!renderer || !(screen.x > 0) || !(screen.y > 0)) return Redraw::Nothing;
-    textures.setRenderer(renderer);
-    View view;
-    snap_ = snapsToPixels(renderer, screen);
-    if (viewOf(scene, screen, view)) {
-        collect(scene);
-        plan(textures, view);
-    } else {
-        frame_.clear();  // a camera showing nothing: a black screen
-    }
+    planFrame(scene, renderer, textures, screen);  // a camera showing nothing: a black screen
     const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
@@ -688,12 +692,7 @@ void SceneDrawer::drawWhole(SDL_Renderer* renderer, int w, int h, bool oneToOne)
         SDL_RenderClear(renderer);
     }
     drawn_ += first;
-    const std::vector<Record>& recs = frame_.records;
-    for (std::size_t i = first; i < recs.size(); ++i) {
-        setClip(renderer, recs[i].clipped ? &recs[i].clip : nullptr);
-        drawRecord(renderer, recs[i]);
-    }
-    setClip(renderer, nullptr);
+    drawRecords(renderer, first);
 }
 
 void SceneDrawer::drawPart(SDL_Renderer* renderer, int w, int h) {

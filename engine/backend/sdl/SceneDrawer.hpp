@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "engine/Vector.hpp"
+#include "engine/backend/sdl/Redraw.hpp"
 #include "engine/backend/sdl/SdlHandles.hpp"
 #include "engine/backend/sdl/TextureCache.hpp"
 
@@ -62,11 +63,7 @@ public:
     // Draws everything on top of what the target holds (the caller clears it).
     void draw(const Scene& scene, SDL_Renderer* renderer, TextureCache& textures, Vec2 screen);
 
-    enum class Redraw {
-        Nothing,  // the picture did not change: nothing drawn, nothing to present
-        Part,     // only the changed rectangles were drawn again
-        Whole,    // cleared and drawn whole
-    };
+    using Redraw = Sdl::Redraw;
     // Brings the window's picture (the renderer's default target) up to date
     // with the scene, clearing it itself. keepsPixels: what was drawn stays
     // in the target after a present (the software renderer's window
@@ -177,6 +174,9 @@ private:
     static constexpr int kMergeGap = 16;
 
     bool viewOf(const Scene& scene, Vec2 screen, View& view) const;
+    // This frame's plan in frame_ (empty, false, when no camera shows
+    // anything).
+    bool planFrame(const Scene& scene, SDL_Renderer* renderer, TextureCache& textures, Vec2 screen);
     // The software renderer drawing the logical screen one to one puts a
     // copy on whole pixels anyway (it cuts the fractions off): the plan
     // snaps copies itself, so that two frames compare as they are drawn.
@@ -193,6 +193,8 @@ private:
 
     static bool execute(SDL_Renderer* renderer, const Copy& copy);
     void drawRecord(SDL_Renderer* renderer, const Record& rec);
+    // This frame's records from first on, each under its clip.
+    void drawRecords(SDL_Renderer* renderer, std::size_t first);
     // Sets the clip rectangle unless it is already set (null: none).
     void setClip(SDL_Renderer* renderer, const SDL_Rect* clip);
     void warnOnce(const std::string& key, const std::string& text);

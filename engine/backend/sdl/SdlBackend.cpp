@@ -258,11 +258,7 @@ void SdlBackend::endFrame(const Scene& scene) {
     if (impl_->options.reuse) {
         // A frame read back must be in the target: only kept pixels are.
         if (captureNext_ && !impl_->keepsPixels) drawer.redrawAll();
-        switch (drawer.update(scene, r, impl_->textures, impl_->logical(), impl_->keepsPixels)) {
-            case SceneDrawer::Redraw::Nothing: impl_->lastRedraw = Redraw::Nothing; break;
-            case SceneDrawer::Redraw::Part: impl_->lastRedraw = Redraw::Part; break;
-            case SceneDrawer::Redraw::Whole: impl_->lastRedraw = Redraw::Whole; break;
-        }
+        impl_->lastRedraw = drawer.update(scene, r, impl_->textures, impl_->logical(), impl_->keepsPixels);
     } else {
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "engine/backend/Backend.hpp"
+#include "engine/backend/sdl/Redraw.hpp"
 #include "engine/backend/sdl/TextureSource.hpp"
 #include "engine/services/Image.hpp"
 
@@ -80,7 +81,7 @@ public:
     Image captured();
 
     // How the last endFrame() brought the window up to date.
-    enum class Redraw { Nothing, Part, Whole };
+    using Redraw = Sdl::Redraw;
     Redraw lastRedraw() const;
     // The logical pixels it drew again.
     long long lastRedrawnArea() const;
