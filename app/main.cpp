@@ -88,10 +88,12 @@ int run(int argc, char** argv) {
         case AppOptions::Result::Run: break;
     }
 
-    // The library keeps its pictures at the window's one pixel per design
-    // unit, not at the size they are drawn at.
+    // The window shows the design space one pixel per design unit (until it
+    // is resized larger); the library keeps its pictures at that scale, not
+    // at the size they are drawn at.
+    constexpr float kWindowScale = 1.0f;
     Art::ArtOptions artOptions;
-    artOptions.pixelsPerDesignUnit = 1.0f;
+    artOptions.pixelsPerDesignUnit = kWindowScale;
     Art::ArtLibrary art(artOptions);
     // A worker reads the scene files, hands them over, and draws the menu's
     // pictures on up to four threads (two where only two cores are usable:
@@ -133,9 +135,7 @@ int run(int argc, char** argv) {
     } else {
         Engine::Sdl::SdlBackendOptions sdlOptions;
         sdlOptions.fullscreen = options.fullscreen;
-        // The window shows the 480 x 800 design space one design unit per
-        // pixel until it is resized larger.
-        sdlOptions.textures = Engine::Sdl::artTextureSource(art, 1.0f);
+        sdlOptions.textures = Engine::Sdl::artTextureSource(art, kWindowScale);
         auto window = Engine::Sdl::SdlBackend::create(std::move(sdlOptions));
         if (!window) {
             std::fprintf(stderr,
@@ -236,7 +236,7 @@ int run(int argc, char** argv) {
 
     if (options.screenshot) {
         // The same pictures the window draws, at its one pixel per design unit.
-        Engine::Sdl::OffscreenRenderer renderer(Engine::Sdl::artTextureSource(art, 1.0f));
+        Engine::Sdl::OffscreenRenderer renderer(Engine::Sdl::artTextureSource(art, kWindowScale));
         // Pictures the game made at run time (a downloaded icon) as well.
         if (auto* headless = dynamic_cast<Engine::HeadlessBackend*>(&shown)) {
             for (const auto& [name, picture] : headless->textures()) renderer.addTexture(name, picture);
