@@ -1,7 +1,10 @@
 #include "app/AppOptions.hpp"
 
 #include <charconv>
+#include <optional>
 #include <string_view>
+
+#include "data/ServerAddress.hpp"
 
 const char* AppOptions::usage() {
     return "usage: bubbles [options]\n"
@@ -44,8 +47,8 @@ AppOptions::Result AppOptions::parse(int argc, const char* const* argv, AppOptio
             const char* v = value();
             if (!v) return Result::Error;
             const std::string_view url = v;
-            if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
-                error = "bubbles: --server '" + std::string(url) + "': expected an http:// or https:// address";
+            if (const std::optional<std::string> bad = ServerAddress::problem(url)) {
+                error = "bubbles: --server '" + std::string(url) + "' " + *bad;
                 return Result::Error;
             }
             o.server = std::string(url);

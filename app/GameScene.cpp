@@ -112,8 +112,8 @@ const std::vector<std::string>& GameScene::sceneFiles() {
 
 std::string GameScene::sceneDirectory() { return std::string(BUBBLES_ART_DIR) + "/scenes"; }
 
-GameScene::GameScene(std::unique_ptr<Engine::Backend> backend, Engine::Audio::AudioOutput& audio, GlyphWidths widths)
-    : audioScope_(audio), runtime_(std::move(backend)), widths_(std::move(widths)) {}
+GameScene::GameScene(const Engine::Services& services, GlyphWidths widths)
+    : runtime_(services), widths_(std::move(widths)) {}
 
 GameScene::~GameScene() {
     // The tree goes first, while the stage's services are still whole.

@@ -3,7 +3,7 @@
 // files of art/scenes loaded, the camera fitted, the stage made and
 // started (the menu shows at once), the banner object in place. The app
 // runs it in the window; the end-to-end tests run it on the headless
-// backend.
+// backend with fake services.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,7 +14,7 @@
 #include "core/Object.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/SceneDescription.hpp"
-#include "engine/audio/AudioOutput.hpp"
+#include "engine/Services.hpp"
 
 class Stage;
 class FlowAds;
@@ -37,7 +37,8 @@ public:
     // stage or its first page is not there.
     static std::vector<std::string> firstPageTextures(const std::vector<Engine::SceneDescription>& files);
 
-    GameScene(std::unique_ptr<Engine::Backend> backend, Engine::Audio::AudioOutput& audio, GlyphWidths widths = {});
+    // The services outlive the scene (the composition root owns them).
+    explicit GameScene(const Engine::Services& services, GlyphWidths widths = {});
     ~GameScene();
     GameScene(const GameScene&) = delete;
     GameScene& operator=(const GameScene&) = delete;
@@ -56,7 +57,6 @@ public:
     void step(int frames = 1);
 
 private:
-    Engine::Audio::ScopedAudioOutput audioScope_;
     Engine::Runtime runtime_;
     GlyphWidths widths_;
     Handle<Stage> stage_;

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "core/Log.hpp"
 #include "data/Constant.hpp"
 #include "data/GameConfig.hpp"
 #include "data/GameData.hpp"
 #include "data/PlatformBridge.hpp"
+#include "data/ServerAddress.hpp"
 #include "data/publicMethods.hpp"
 
 using Tavolin::Core::Utils::Log;
@@ -23,6 +27,28 @@ void GameBaseData::InitAry() {}
 PlatformBridge* GameBaseData::bridge() const { return dynamic_cast<PlatformBridge*>(GameInterface.get()); }
 
 void GameBaseData::setGameInterface(Object* bridgeObject) { GameInterface = Handle<Object>(bridgeObject); }
+
+void GameBaseData::attachServices(Engine::Prefs& prefs, Engine::Device& device) {
+    prefs_ = &prefs;
+    device_ = &device;
+}
+
+namespace {
+[[noreturn]] void unwired(const char* what) {
+    Log::error(std::string("GameData: the ") + what + " was used before the stage handed it over");
+    std::abort();
+}
+}  // namespace
+
+Engine::Prefs& GameBaseData::prefs() const {
+    if (!prefs_) unwired("settings store");
+    return *prefs_;
+}
+
+Engine::Device& GameBaseData::device() const {
+    if (!device_) unwired("device");
+    return *device_;
+}
 
 void GameBaseData::setScreenSize(int width, int height) {
     screenWidth = width;
@@ -63,6 +89,12 @@ void GameBaseData::InitGameData() {
     flowAppInfo = publicMethods::ReadStringPrefs("flowAppInfo", "");
     tuijian_Rate = publicMethods::ReadIntPrefs("tuijian_Rate", 0);
     ServerHost = publicMethods::ReadStringPrefs("ServerHost", ServerHost.empty() ? DEFAULT_SERVER_HOST : ServerHost);
+    if (const std::optional<std::string> bad = ServerAddress::problem(ServerHost)) {
+        // Left as it is in the settings: a later version may read it better.
+        Log::warning("the stored game server address \"" + ServerHost + "\" " + *bad + "; using " +
+                     std::string(DEFAULT_SERVER_HOST));
+        ServerHost = std::string(DEFAULT_SERVER_HOST);
+    }
     ImageServiceHost = publicMethods::ReadStringPrefs(
         "ImageServiceHost", ImageServiceHost.empty() ? DEFAULT_IMAGE_HOST : ImageServiceHost);
 

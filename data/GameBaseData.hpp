@@ -12,6 +12,11 @@
 
 class PlatformBridge;
 
+namespace Engine {
+class Device;
+class Prefs;
+}  // namespace Engine
+
 class GameBaseData {
 public:
     virtual ~GameBaseData() = default;
@@ -41,6 +46,14 @@ public:
     PlatformBridge* bridge() const;
     void setGameInterface(Object* bridgeObject);
 
+    // The settings store and the device the store reads and writes
+    // through, handed over once by the stage's set-up (or a test) before
+    // anything is read. Reaching them before that is a wiring fault: one
+    // line, then the program stops (no quiet substitute store).
+    void attachServices(Engine::Prefs& prefs, Engine::Device& device);
+    Engine::Prefs& prefs() const;
+    Engine::Device& device() const;
+
     // The screen the game runs on, in device pixels (for "PhoneRatio").
     void setScreenSize(int width, int height);
 
@@ -48,6 +61,11 @@ public:
     // with a log line.
     bool validBoard(int index) const;
 
+private:
+    Engine::Prefs* prefs_ = nullptr;
+    Engine::Device* device_ = nullptr;
+
+public:
     // Fields (names as the store's users know them).
     Handle<Object> GameInterface;
     bool music = true;

@@ -21,7 +21,6 @@ GameData& GameData::getInstance() {
 
 void GameData::resetInstance() {
     instance().reset();
-    publicMethods::attach(nullptr, nullptr);
     GameConfig::Platform = 0;
     GameConfig::SaveServiceType = 0;
     GameConfig::GEMNUM = 0;

@@ -9,8 +9,8 @@
 class GameData : public GameBaseData {
 public:
     static GameData& getInstance();
-    // Drops the store and the attached services (tests start each case on a
-    // fresh store).
+    // Drops the store with the services handed to it (tests start each case
+    // on a fresh store).
     static void resetInstance();
 
     // The build's debug switch: off unless a developer turns it on.

@@ -2,33 +2,16 @@
 
 #include <charconv>
 #include <climits>
-#include <ctime>
 
 #include "core/Log.hpp"
 #include "engine/services/Device.hpp"
-#include "engine/services/MemoryPrefs.hpp"
+#include "data/GameData.hpp"
+#include "engine/services/Prefs.hpp"
 
 using Tavolin::Core::Utils::Log;
 
-namespace {
-
-Engine::Prefs* g_prefs = nullptr;
-Engine::Device* g_device = nullptr;
-
-Engine::Prefs& fallbackPrefs() {
-    static Engine::MemoryPrefs memory;
-    return memory;
-}
-
-}  // namespace
-
-void publicMethods::attach(Engine::Prefs* prefs, Engine::Device* device) {
-    g_prefs = prefs;
-    g_device = device;
-}
-
-Engine::Prefs& publicMethods::prefs() { return g_prefs ? *g_prefs : fallbackPrefs(); }
-Engine::Device* publicMethods::device() { return g_device; }
+Engine::Prefs& publicMethods::prefs() { return GameData::getInstance().prefs(); }
+Engine::Device& publicMethods::device() { return GameData::getInstance().device(); }
 
 int publicMethods::ReadIntPrefs(std::string_view key, int defaultValue) {
     const int v = prefs().getInt(key, 0);
@@ -47,24 +30,8 @@ std::string publicMethods::ReadStringPrefs(std::string_view key, std::string_vie
 void publicMethods::SaveStringPrefs(std::string_view Key, std::string_view Value) { prefs().setString(Key, Value); }
 
 int publicMethods::GetTimes() {
-    int month = 1, day = 1, hour = 0, minute = 0, second = 0;
-    if (g_device) {
-        const Engine::LocalDateTime t = g_device->localNow();
-        month = t.month;
-        day = t.day;
-        hour = t.hour;
-        minute = t.minute;
-        second = t.second;
-    } else {
-        const std::time_t now = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&now, &tm);
-        month = tm.tm_mon + 1;
-        day = tm.tm_mday;
-        hour = tm.tm_hour;
-        minute = tm.tm_min;
-        second = tm.tm_sec;
-    }
+    const Engine::LocalDateTime t = device().localNow();
+    const int month = t.month, day = t.day, hour = t.hour, minute = t.minute, second = t.second;
     return second + minute * 60 + hour * 3600 + day * 86400 + month * 2592000;
 }
 

@@ -36,9 +36,7 @@ public:
     // decimal integer reads as 0 (with a log line).
     static std::vector<int> ParsePieces(std::string_view Data);
 
-    // The services behind the calls above. Until they are attached the
-    // values live in a memory store of the process.
-    static void attach(Engine::Prefs* prefs, Engine::Device* device);
+    // The services behind the calls above: the store's (GameData).
     static Engine::Prefs& prefs();
-    static Engine::Device* device();
+    static Engine::Device& device();
 };

@@ -6,13 +6,15 @@
 #include "core/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Services.hpp"
 #include "engine/audio/AudioOutput.hpp"
 
 using Engine::Audio::AudioOutput;
 using Tavolin::Core::Events::handler;
 using Tavolin::Core::Utils::Log;
 
-SoundBase::SoundBase(Engine::Node& node) : DisplayObject(node), source_(AudioOutput::current().createSource()) {}
+SoundBase::SoundBase(Engine::Node& node)
+    : DisplayObject(node), output_(node.scene().services().audio), source_(output_.createSource()) {}
 
 SoundBase::~SoundBase() = default;
 
@@ -24,14 +26,14 @@ void SoundBase::setAudioSource(std::unique_ptr<Engine::Audio::AudioSource> sourc
     source_ = std::move(source);
 }
 
-SoundBase::AudioClip SoundBase::clipFromField(const Hashtable& fields, std::string_view key) {
+SoundBase::AudioClip SoundBase::clipFromField(const Hashtable& fields, std::string_view key) const {
     const Value* v = fields.Find(key);
     if (!v) return {};
     if (!v->is(Value::Kind::Text)) {
         Log::warning("SoundBase: the clip field " + std::string(key) + " must name a clip");
         return {};
     }
-    AudioClip clip = AudioOutput::current().clips().find(v->asText());
+    AudioClip clip = output_.clips().find(v->asText());
     // Not made yet (sounds are made after the first frame): a placeholder
     // that every play looks up again, see resolved().
     if (clip.isNull()) clip = AudioClip::placeholder(v->asText());
@@ -48,9 +50,9 @@ void SoundBase::onBind(const Hashtable& fields) {
     }
 }
 
-SoundBase::AudioClip SoundBase::resolved(const AudioClip& clip) {
+SoundBase::AudioClip SoundBase::resolved(const AudioClip& clip) const {
     if (clip.isNull() || clip.hasSound()) return clip;
-    AudioClip made = AudioOutput::current().clips().find(clip.name());
+    AudioClip made = output_.clips().find(clip.name());
     return made.isNull() ? clip : made;
 }
 

@@ -3,7 +3,7 @@
 // table of sounds it is holding back or will play later (`WaitHash`), aged on
 // its paced frame event (every 0.02 s while the table has entries).
 //
-// The audio source comes from the current audio output when the player is
+// The audio source comes from the game's audio output when the player is
 // made (setAudioSource replaces it). Template fields: "clip" (the name of the
 // source's own clip in the output's clip library, the music), "loop" (bool),
 // "volume" (0..1) and "playOnAwake" (bool: the own clip starts as soon as
@@ -24,6 +24,7 @@
 
 #include "display/DisplayObject.hpp"
 #include "effects/SoundWaitTable.hpp"
+#include "engine/audio/AudioOutput.hpp"
 #include "engine/audio/AudioSource.hpp"
 
 class SoundBase : public Tavolin::Core::Display::DisplayObject {
@@ -67,15 +68,16 @@ protected:
     // The clip of that name in the current output's library; a placeholder
     // of that name when the library has none yet; a null clip for a value
     // that is not text.
-    static AudioClip clipFromField(const Hashtable& fields, std::string_view key);
+    AudioClip clipFromField(const Hashtable& fields, std::string_view key) const;
     // The clip itself, or for a placeholder the library's clip of that name
     // when it has one by now.
-    static AudioClip resolved(const AudioClip& clip);
+    AudioClip resolved(const AudioClip& clip) const;
 
 private:
     void attachUpdate();
     void detachUpdate();
 
+    Engine::Audio::AudioOutput& output_;  // the game's, through the scene; outlives every player
     std::unique_ptr<Engine::Audio::AudioSource> source_;
     // The own clip was asked to play (Resume, playOnAwake) and not paused.
     bool ownWanted_ = false;

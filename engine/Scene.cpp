@@ -1,6 +1,7 @@
 #include "engine/Scene.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 
@@ -8,6 +9,7 @@
 #include "engine/BoxCollider2D.hpp"
 #include "engine/Camera.hpp"
 #include "engine/SpriteRenderer.hpp"
+#include "engine/Services.hpp"
 #include "engine/backend/Backend.hpp"
 #include "engine/services/Image.hpp"
 
@@ -29,6 +31,21 @@ Scene::Scene() {
     Node& cameraNode = createNode("Main Camera");
     cameraNode.setLocalPosition({0, 0, -10});
     cameraNode.addCamera();
+}
+
+Scene::Scene(const Services& services) : Scene() {
+    services_ = &services;
+    backend_ = &services.backend;
+}
+
+const Services& Scene::services() const {
+    if (!services_) {
+        // A behaviour that needs the game's services was made in a scene
+        // that has none: no substitute would be right, so stop here.
+        Tavolin::Core::Utils::Log::error("Scene: a behaviour asked for the game's services, but this scene was made without them");
+        std::abort();
+    }
+    return *services_;
 }
 
 Scene::~Scene() {

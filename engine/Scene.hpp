@@ -40,14 +40,18 @@ namespace Engine {
 
 class Backend;
 class BoxCollider2D;
+struct Services;
 class Camera;
 class Image;
 
 class Scene {
 public:
     // Makes the default camera node "Main Camera" at (0, 0, -10) showing
-    // 4 engine units above and below the origin.
+    // 4 engine units above and below the origin. A scene of a running game
+    // is made by the Runtime with the game's services; a scene without them
+    // (the display framework's own tests) serves everything but services().
     Scene();
+    explicit Scene(const Services& services);
     // Destroys every node: end-of-life hooks run as at the end of a frame.
     ~Scene();
     Scene(const Scene&) = delete;
@@ -117,9 +121,13 @@ public:
     // A deep copy of a template; null (and a log line) for an unknown name.
     Node* instantiate(std::string_view templateName, Node* parent = nullptr);
 
-    // The backend that shows this scene (set by the Runtime), or null.
+    // The game's services. Asking a scene that was made without them is a
+    // wiring fault of the program: it says so in one line and aborts.
+    const Services& services() const;
+    bool hasServices() const { return services_ != nullptr; }
+
+    // The backend that shows this scene (the services' backend), or null.
     Backend* backend() const { return backend_; }
-    void setBackend(Backend* backend) { backend_ = backend; }
     // A picture made at run time, drawable from now on under that texture
     // name (see Backend::addTexture). False, with a log line, when the
     // picture is empty or no backend shows the scene.
@@ -165,6 +173,7 @@ private:
     BehaviourTypes behaviourTypes_;
     TemplateLibrary templates_;
     Tavolin::Core::Utils::Pcg32 random_{1};
+    const Services* services_ = nullptr;
     Backend* backend_ = nullptr;
 };
 

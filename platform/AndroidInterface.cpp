@@ -4,8 +4,11 @@
 #include "engine/MessageTable.hpp"
 #include "engine/Node.hpp"
 #include "data/GameData.hpp"
+#include "data/ServerAddress.hpp"
 #include "data/publicMethods.hpp"
-#include "platform/HostActivity.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Services.hpp"
+#include "engine/services/HostActivity.hpp"
 
 using Tavolin::Core::Utils::Log;
 
@@ -16,7 +19,7 @@ AndroidInterface* AndroidInterface::current() {
 void AndroidInterface::init() {
     if (activity) return;
     node().setName(OBJECT_NAME);
-    if (!GameData::IsDebug()) activity = HostActivity::current();
+    if (!GameData::IsDebug()) activity = &node().scene().services().host;
 }
 
 template <void (AndroidInterface::*Handler)(const std::string&)>
@@ -97,6 +100,10 @@ void AndroidInterface::BackUmengData(const std::string& Value) {
         d.earn_gem = 1;
         publicMethods::SaveIntPrefs("earn_gem", 1);
     } else if (Value.find("http://") != std::string::npos && Value != d.ServerHost) {
+        if (const std::optional<std::string> bad = ServerAddress::problem(Value)) {
+            Log::warning("host: the game server address \"" + Value + "\" " + *bad + "; kept " + d.ServerHost);
+            return;
+        }
         d.ServerHost = Value;
         publicMethods::SaveStringPrefs("ServerHost", Value);
     }

@@ -7,7 +7,9 @@
 
 #include "platform/PhoneInterface.hpp"
 
+namespace Engine {
 class HostActivity;
+}
 
 class AndroidInterface : public PhoneInterface {
 public:
@@ -19,7 +21,9 @@ public:
     // after its end, or when the store holds another kind).
     static AndroidInterface* current();
 
-    HostActivity* activity = nullptr;  // not owned: the host outlives the game
+    // The game's host (a service of the scene), taken at init(); none in a
+    // debug build, which talks to no host.
+    Engine::HostActivity* activity = nullptr;
 
     void init();
 

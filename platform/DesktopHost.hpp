@@ -3,7 +3,8 @@
 // the phone's host would, with one-text messages to "AndroidManager",
 // delivered later from poll() on the main thread:
 // - "GetNetWork": a real probe, a non-blocking TCP connection to the game
-//   server's configuration port, answered with CallBackNetState "1" or "0";
+//   server's first protocol port (the device report's), answered with
+//   CallBackNetState "1" or "0";
 // - "ShowLeaderBoard" / "SubmitScoreAuto": a best-score table kept in the
 //   settings of this computer, which the game can show;
 // - advert commands: nothing, said in the log;
@@ -17,20 +18,20 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/HostActivity.hpp"
+#include "engine/services/HostActivity.hpp"
 
 namespace Engine {
 class Prefs;
 }
 
-class DesktopHost final : public HostActivity {
+class DesktopHost final : public Engine::HostActivity {
 public:
     // Delivers a message to the bridge object by name.
     using Deliver = std::function<void(const std::string& message, const std::string& argument)>;
     // Starts a program with these arguments (argv[0] first), no shell.
     using Launch = std::function<bool(const std::vector<std::string>& argv)>;
 
-    static constexpr int PROBE_PORT = 7539;
+    static constexpr int PROBE_PORT = 7538;
     static constexpr double PROBE_TIMEOUT_SECONDS = 3.0;
     static constexpr std::string_view LOCAL_BEST_KEY = "DesktopLeaderboardBest";
     static constexpr std::string_view STORE_PAGE_KEY = "StorePageAddress";

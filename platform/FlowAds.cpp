@@ -18,7 +18,6 @@
 #include "engine/SpriteMask.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "platform/AndroidInterface.hpp"
-#include "platform/PlatformServices.hpp"
 #include "platform/UHttp.hpp"
 
 using Tavolin::Core::Display::AnimScale;
@@ -60,7 +59,7 @@ bool FlowAds::CanShow() const {
 
 void FlowAds::CheckImage() {
     if (display_mc_deleted || !CanShow()) return;
-    std::unique_ptr<UHttp> loader = PlatformServices::current().makeLoader();
+    std::unique_ptr<UHttp> loader = UHttp::forScene(node().scene());
     if (!loader) return;
     loader->addEventListener(UHttp::EVENT_HTTP_LOCDCOMPLTE, handler<&FlowAds::LoadCompleteHandle>(this));
     loader->addEventListener(UHttp::EVENT_HTTP_ERROR, handler<&FlowAds::LoadErrorHandle>(this));

@@ -2,6 +2,8 @@
 
 #include "core/Log.hpp"
 #include "data/Constant.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Services.hpp"
 #include "engine/services/Files.hpp"
 #include "engine/services/Http.hpp"
 
@@ -12,6 +14,15 @@ namespace {
 constexpr std::size_t kMaxPictureBytes = 8u << 20;
 
 }  // namespace
+
+std::unique_ptr<UHttp> UHttp::forScene(Engine::Scene& scene) {
+    // A completion must never run inside the call that asked for it (the
+    // caller has not stored its loader yet): cache reads wait one frame.
+    return std::make_unique<UHttp>(scene.services().http, cacheDirOf(scene),
+                                   [&scene](std::function<void()> f) { scene.wait(0, std::move(f)); });
+}
+
+const std::filesystem::path& UHttp::cacheDirOf(const Engine::Scene& scene) { return scene.services().files.cacheDir(); }
 
 UHttp::UHttp(Engine::Http& http, std::filesystem::path cacheDir, Defer defer)
     : http_(&http), cacheDir_(std::move(cacheDir)), defer_(std::move(defer)) {}

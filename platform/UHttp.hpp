@@ -16,6 +16,7 @@
 // for a loader that is gone is dropped.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,7 +27,8 @@
 
 namespace Engine {
 class Http;
-}
+class Scene;
+}  // namespace Engine
 
 class UHttp : public Tavolin::Core::Events::EventDispatcher {
 public:
@@ -38,6 +40,11 @@ public:
     using Defer = std::function<void(std::function<void()>)>;
 
     UHttp(Engine::Http& http, std::filesystem::path cacheDir, Defer defer);
+    // A loader on the scene's services: its HTTP client, its picture cache
+    // folder, and cache reads completing on a later frame of the scene.
+    static std::unique_ptr<UHttp> forScene(Engine::Scene& scene);
+    // The picture cache folder of the scene's services.
+    static const std::filesystem::path& cacheDirOf(const Engine::Scene& scene);
 
     void Read(const std::string& FileName, int Type, bool check, bool isResources, const std::string& Path);
     // A promotion picture: name + ".png" from host's icon folder

@@ -14,7 +14,6 @@
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
 #include "platform/AndroidInterface.hpp"
-#include "platform/PlatformServices.hpp"
 #include "platform/UHttp.hpp"
 #include "shell/PageInterface.hpp"
 #include "shell/Popup.hpp"
@@ -30,10 +29,10 @@ constexpr std::string_view kLastPopKey = "LastPopTuiTimes";
 std::string retiredKey(const std::string& appId) { return appId + "_tui"; }
 
 // Whether the picture cache holds that file (an unsafe name never does).
-bool cached(const std::string& fileName) {
+bool cached(const Engine::Scene& scene, const std::string& fileName) {
     if (!UHttp::plainFileName(fileName)) return false;
     std::error_code ec;
-    return std::filesystem::is_regular_file(PlatformServices::current().cacheDir / fileName, ec);
+    return std::filesystem::is_regular_file(UHttp::cacheDirOf(scene) / fileName, ec);
 }
 
 }  // namespace
@@ -54,7 +53,7 @@ bool PageInterface::EnablePopTui() {
 void PageInterface::showTuijianApp(bool Show) {
     if (display_mc_deleted || !enableTuijian()) return;
     const GameData& store = GameData::getInstance();
-    if (!cached(store.tujian_icon + ".png")) {
+    if (!cached(node().scene(), store.tujian_icon + ".png")) {
         DownLoadTuijianIcon(store.tujian_icon);
         return;
     }
@@ -81,7 +80,7 @@ void PageInterface::showTuijianApp(bool Show) {
 
 void PageInterface::DownLoadTuijianIcon(const std::string& IconName) {
     if (DownLoadHttp) return;
-    DownLoadHttp = PlatformServices::current().makeLoader();
+    DownLoadHttp = UHttp::forScene(node().scene());
     if (!DownLoadHttp) return;
     DownLoadHttp->addEventListener(UHttp::EVENT_HTTP_LOCDCOMPLTE,
                                    handler<&PageInterface::DownLoadCompletedHandle>(this));

@@ -12,7 +12,6 @@
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SpriteRenderer.hpp"
-#include "platform/PlatformServices.hpp"
 #include "platform/UHttp.hpp"
 #include "shell/Popup.hpp"
 
@@ -120,7 +119,7 @@ void winImageload::onBind(const Hashtable& fields) {
 
 void winImageload::Init(const Hashtable&) {
     if (Http) return;
-    Http = PlatformServices::current().makeLoader();
+    Http = UHttp::forScene(node().scene());
     if (!Http) return;
     Http->addEventListener(UHttp::EVENT_HTTP_LOCDCOMPLTE, handler<&winImageload::LoadCompleteHandle>(this));
     Http->addEventListener(UHttp::EVENT_HTTP_ERROR, handler<&winImageload::LoadErrorHandle>(this));

@@ -10,6 +10,7 @@
 #include "data/publicMethods.hpp"
 #include "display/CoordinateSystem.hpp"
 #include "display/ParaReader.hpp"
+#include "display/ScreenAdaptation.hpp"
 #include "display/Timer.hpp"
 #include "display/TimerEvent.hpp"
 #include "effects/SoundBase.hpp"
@@ -17,15 +18,16 @@
 #include "engine/MessageTable.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Services.hpp"
 #include "engine/services/Device.hpp"
 #include "platform/AndroidInterface.hpp"
 #include "platform/FlowAds.hpp"
-#include "platform/PlatformServices.hpp"
 #include "shell/PageEffectsManager.hpp"
 #include "tween/uTween.hpp"
 
 using Tavolin::Core::Display::CoordinateSystem;
 using Tavolin::Core::Display::DisplayObject;
+using Tavolin::Core::Display::ScreenAdaptation;
 using Tavolin::Core::Events::Event;
 using Tavolin::Core::Events::EventData;
 using Tavolin::Core::Events::handler;
@@ -69,37 +71,38 @@ Stage* Stage::of(const DisplayObject& object) {
 
 void Stage::Init() {
     Tavolin::Core::Display::uTween::InstallButtonHooks();
+    Engine::Scene& scene = node().scene();
+    const Engine::Services& services = scene.services();
     GameData& store = GameData::getInstance();
+    // The store reads and writes through the game's settings and device from
+    // here on; the screen it reports ("PhoneRatio") is the one the backend
+    // shows the game on.
+    store.attachServices(services.prefs, services.device);
+    const Engine::Vec2 screen = scene.screenSize();
+    store.setScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
     store.InitAry();
+    // The set-up's fitting thresholds are the ones screen fitting uses.
+    ScreenAdaptation::maxRatio = store.maxRatio;
+    ScreenAdaptation::MainAdShowRatio = store.MainAdShowRatio;
     // The clip starts as the whole design space; screen fitting narrows it.
     CoordinateSystem::Reinit(store.designWidth, store.designHeight);
-    if (Engine::Device* device = publicMethods::device()) store.Phone_UUID = device->deviceId();
+    store.Phone_UUID = services.device.deviceId();
     if (GameData::IsDebug()) store.Phone_UUID = "tavo461";
 
     if (!store.Init) {
         store.Init = true;
-        PlatformServices& services = PlatformServices::current();
-        if (!services.defer) {
-            // Picture loads complete on a later frame of this scene.
-            Engine::Scene* scene = &node().scene();
-            services.defer = [scene](std::function<void()> f) { scene->wait(0, std::move(f)); };
-        }
-        if (services.http) {
-            Engine::Node* n = GetObject();
-            auto clock = services.clock ? services.clock : std::function<double()>([scene = &node().scene()] {
-                return scene->realTime();
-            });
-            AndroidInterface& bridge = n->addBehaviour<AndroidInterface>(*services.http, std::move(clock));
-            store.setGameInterface(&bridge);
-            addChild(&bridge, true);
-            bridge.init();
-        } else {
-            Log::error("Stage: no HTTP client attached; the game runs without the platform bridge");
-        }
+        Engine::Node* n = GetObject();
+        AndroidInterface& bridge = n->addBehaviour<AndroidInterface>(services.http, [&scene] { return scene.realTime(); });
+        store.setGameInterface(&bridge);
+        addChild(&bridge, true);
+        bridge.init();
         store.InitGameData();
     }
 
     pageManager = std::make_unique<PageEffectsManager>(*this);
+    // Screen fitting ran in the manager's making: the store learns whether
+    // the screen is narrow enough to do without the banner calls.
+    store.ShowMainAd = ScreenAdaptation::ShowMainAd;
 
     Engine::Node* timerNode = GetObject();
     Timer& timer = timerNode->addBehaviour<Timer>();

@@ -217,21 +217,11 @@ std::string GamePlayScene::readSceneFile(const std::string& path) {
     return text.str();
 }
 
-GamePlayScene::GamePlayScene(std::string_view sceneJson, std::uint64_t seed)
-    : _audioScope(_audio), _runtime(std::make_unique<Engine::HeadlessBackend>()) {
-    _backend = static_cast<Engine::HeadlessBackend*>(&_runtime.backend());
-    _backend->setFrameLength(FRAME_SECONDS);
+GamePlayScene::GamePlayScene(std::string_view sceneJson, std::uint64_t seed) : _runtime(_services) {
+    _services.backend.setFrameLength(FRAME_SECONDS);
     Engine::Scene& s = _runtime.scene();
-    _audio.setTimeSource([&s] { return s.time(); });
-    for (const char* clip : kClipNames) _audio.clips().add(Engine::Audio::AudioClip::placeholder(clip));
-    build(sceneJson, seed);
-}
-
-GamePlayScene::GamePlayScene(std::string_view sceneJson, std::uint64_t seed, std::unique_ptr<Engine::Backend> backend,
-                             Engine::Audio::AudioOutput& audio)
-    : _audioScope(audio), _runtime(std::move(backend)) {
-    _backend = dynamic_cast<Engine::HeadlessBackend*>(&_runtime.backend());
-    if (_backend) _backend->setFrameLength(FRAME_SECONDS);
+    _services.audio.setTimeSource([&s] { return s.time(); });
+    for (const char* clip : kClipNames) _services.audio.clips().add(Engine::Audio::AudioClip::placeholder(clip));
     build(sceneJson, seed);
 }
 
@@ -268,17 +258,17 @@ void GamePlayScene::step(int frames) {
 }
 
 void GamePlayScene::press(float x, float y) {
-    if (_backend) _backend->press(x, y);
+    _services.backend.press(x, y);
     step();
 }
 
 void GamePlayScene::dragTo(float x, float y) {
-    if (_backend) _backend->move(x, y);
+    _services.backend.move(x, y);
     step();
 }
 
 void GamePlayScene::release(float x, float y) {
-    if (_backend) _backend->release(x, y);
+    _services.backend.release(x, y);
     step();
 }
 

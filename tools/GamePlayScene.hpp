@@ -22,8 +22,7 @@
 #include "effects/GameScoreScript.hpp"
 #include "effects/SoundManage.hpp"
 #include "engine/Runtime.hpp"
-#include "engine/audio/HeadlessAudio.hpp"
-#include "engine/backend/headless/HeadlessBackend.hpp"
+#include "engine/standalone/StandaloneServices.hpp"
 #include "game/PageChannel.hpp"
 #include "game/GameLogic.hpp"
 #include "game/GameView.hpp"
@@ -132,11 +131,6 @@ public:
     // The scene description text (see art/scenes/game.json). ok() tells
     // whether it loaded and the page was built; the log says why not.
     explicit GamePlayScene(std::string_view sceneJson, std::uint64_t seed = 1);
-    // The same on another backend (the SDL window) and audio output (the
-    // mixer); the pointer gestures below then do nothing: the player's own
-    // pointer drives the view.
-    GamePlayScene(std::string_view sceneJson, std::uint64_t seed, std::unique_ptr<Engine::Backend> backend,
-                  Engine::Audio::AudioOutput& audio);
     ~GamePlayScene();
     GamePlayScene(const GamePlayScene&) = delete;
     GamePlayScene& operator=(const GamePlayScene&) = delete;
@@ -150,8 +144,8 @@ public:
     Engine::Runtime& runtime() { return _runtime; }
     Engine::Scene& scene() { return _runtime.scene(); }
     // The headless backend, or null on another backend.
-    Engine::HeadlessBackend* headless() { return _backend; }
-    Engine::Audio::HeadlessAudio& audio() { return _audio; }
+    Engine::HeadlessBackend* headless() { return &_services.backend; }
+    Engine::Audio::HeadlessAudio& audio() { return _services.audio; }
     GamePlayPage* page() const { return _page.get(); }
 
     void step(int frames = 1);
@@ -169,10 +163,8 @@ public:
 private:
     void build(std::string_view sceneJson, std::uint64_t seed);
 
-    Engine::Audio::HeadlessAudio _audio;
-    Engine::Audio::ScopedAudioOutput _audioScope;
+    Engine::StandaloneServices _services;
     Engine::Runtime _runtime;
-    Engine::HeadlessBackend* _backend = nullptr;
     Handle<GamePlayStage> _stage;
     Handle<GamePlayPage> _page;
 };

@@ -4,7 +4,6 @@
 
 #include "core/Event.hpp"
 #include "display/Sprite.hpp"
-#include "engine/backend/headless/HeadlessBackend.hpp"
 
 // The frame carrier: a plain sprite that counts the "enterframe" events it
 // delivers, so a step knows when its event has gone out.
@@ -25,21 +24,15 @@ namespace {
 // step gives up rather than spin (no rate the rules use comes near it).
 constexpr int kMaxFramesPerStep = 10000;
 
-std::unique_ptr<Engine::HeadlessBackend> simBackend() {
-    auto b = std::make_unique<Engine::HeadlessBackend>();
-    b->setFrameLength(SimChannel::FRAME_SECONDS);
-    return b;
-}
-
 }  // namespace
 
-SimChannel::SimChannel(std::uint64_t seed) : runtime_(simBackend()), rng_(seed) { control(); }
+SimChannel::SimChannel(std::uint64_t seed) : rng_(seed) { control(); }
 
 SimChannel::~SimChannel() = default;
 
 SimFrameControl& SimChannel::control() {
     if (SimFrameControl* c = frameControl_.get()) return *c;
-    SimFrameControl& c = runtime_.scene().createNode("frameControl").addBehaviour<SimFrameControl>();
+    SimFrameControl& c = scene_.createNode("frameControl").addBehaviour<SimFrameControl>();
     frameControl_ = &c;
     return c;
 }
@@ -55,11 +48,11 @@ void SimChannel::stepFrame() {
     ++frame_;
     SimFrameControl& c = control();
     const std::int64_t before = c.delivered;
-    runtime_.frame();
+    scene_.runFrame(FRAME_SECONDS);
     // c stays readable for the rest of this step even if a handler disposed
     // it: the scene frees memory only at the end of a frame, and a disposed
     // carrier no longer runs.
-    for (int i = 1; i < kMaxFramesPerStep && c.isFrameRunning() && c.delivered == before; ++i) runtime_.frame();
+    for (int i = 1; i < kMaxFramesPerStep && c.isFrameRunning() && c.delivered == before; ++i) scene_.runFrame(FRAME_SECONDS);
 }
 
 void SimChannel::onDispatch(int /*eventID*/, std::string_view eventName, const Value& data) {

@@ -1,6 +1,7 @@
 #pragma once
-// The game channel of the headless simulator: a headless engine whose
-// manual clock advances in frames of 1/80 s, a real frameControl display
+// The game channel of the headless simulator: a scene of its own whose
+// clock advances in frames of 1/80 s (no backend, no services: the rules
+// need neither), a real frameControl display
 // object on its scene (the rules tick on its "enterframe" events, paced by
 // its framerate, with the engine time), a seeded random source, and a hook
 // that sees every event dispatched on the channel, in order.
@@ -10,7 +11,7 @@
 
 #include "core/EventDispatcher.hpp"
 #include "core/Random.hpp"
-#include "engine/Runtime.hpp"
+#include "engine/Scene.hpp"
 #include "game/GameChannel.hpp"
 
 class SimFrameControl;
@@ -27,7 +28,7 @@ public:
     Tavolin::Core::Events::EventDispatcher& frameControl() override;
     void setFrameControlRate(int framerate) override;
     int frameControlRate() const;
-    double engineTime() const override { return runtime_.scene().time(); }
+    double engineTime() const override { return scene_.time(); }
     Tavolin::Core::Utils::RandomSource& random() override { return rng_; }
 
     // One step: engine frames of 1/80 s until frameControl has delivered one
@@ -42,11 +43,11 @@ protected:
     void onDispatch(int eventID, std::string_view eventName, const Value& data) override;
 
 private:
-    // The carrier on its node in runtime_'s scene, made anew should anything
+    // The carrier on its node in scene_, made anew should anything
     // dispose it.
     SimFrameControl& control();
 
-    Engine::Runtime runtime_;
+    Engine::Scene scene_;
     Handle<SimFrameControl> frameControl_;
     Tavolin::Core::Utils::Pcg32 rng_;
     std::int64_t frame_ = 0;

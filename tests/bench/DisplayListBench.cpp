@@ -12,6 +12,7 @@
 #include "display/Sprite.hpp"
 #include "display/Timer.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/standalone/StandaloneServices.hpp"
 #include "engine/backend/headless/HeadlessBackend.hpp"
 #include "tests/bench/AllocCounter.hpp"
 
@@ -39,7 +40,8 @@ struct Counter : Object {
 }  // namespace
 
 static void BM_DisplayListFrame(benchmark::State& state) {
-    Engine::Runtime runtime(std::make_unique<Engine::HeadlessBackend>());
+    Engine::StandaloneServices services;
+    Engine::Runtime runtime(services);
     Engine::Scene& scene = runtime.scene();
     auto& stage = scene.createNode("Stage").addBehaviour<BenchStage>();
     Counter counter;

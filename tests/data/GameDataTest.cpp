@@ -44,7 +44,7 @@ protected:
 
     GameData& start() {
         GameData::resetInstance();
-        publicMethods::attach(&prefs, &device);
+        GameData::getInstance().attachServices(prefs, device);
         GameData& d = GameData::getInstance();
         d.setScreenSize(720, 1280);
         d.InitAry();
@@ -169,7 +169,7 @@ TEST_F(GameDataTest, UnlockLevelOfAText) {
 }
 
 TEST_F(GameDataTest, CoarseClockAndSignInPeriods) {
-    publicMethods::attach(&prefs, &device);
+    GameData::getInstance().attachServices(prefs, device);
     device.setLocalNow(at(1, 31));
     const int jan31 = publicMethods::GetTimes();
     device.setLocalNow(at(2, 1));

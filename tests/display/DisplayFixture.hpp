@@ -11,6 +11,7 @@
 #include "display/DisplayObjectContainer.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/backend/headless/HeadlessBackend.hpp"
+#include "engine/standalone/StandaloneServices.hpp"
 #include "tests/engine/Probe.hpp"
 
 // The stage's placement rules without the rest of the application shell.
@@ -43,8 +44,8 @@ struct EventLog : Object {
 
 class DisplayFixture : public ::testing::Test {
 protected:
-    DisplayFixture() : runtime(std::make_unique<Engine::HeadlessBackend>()) {
-        backend = static_cast<Engine::HeadlessBackend*>(&runtime.backend());
+    DisplayFixture() : runtime(services) {
+        backend = &services.backend;
         stage = &make<TestStage>("Stage");
     }
 
@@ -64,6 +65,7 @@ protected:
     }
 
     LogCapture log;
+    Engine::StandaloneServices services;
     Engine::Runtime runtime;
     Engine::HeadlessBackend* backend = nullptr;
     TestStage* stage = nullptr;

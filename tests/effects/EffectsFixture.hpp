@@ -1,6 +1,6 @@
 #pragma once
-// A scene with the effect classes registered, a recording audio output on
-// the scene's game time, a captured log, and templates for digit places,
+// A scene with the effect classes registered, stand-in services with a
+// recording audio output on the scene's game time, a captured log, and templates for digit places,
 // score displays, number effects and a pop-up.
 #include <gtest/gtest.h>
 
@@ -15,13 +15,14 @@
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Template.hpp"
-#include "engine/audio/AudioOutput.hpp"
 #include "engine/audio/HeadlessAudio.hpp"
+#include "engine/standalone/StandaloneServices.hpp"
 #include "tests/effects/DigitTemplates.hpp"
 
 class EffectsFixture : public ::testing::Test {
 protected:
     EffectsFixture() {
+        audio.setTimeSource([this] { return scene.time(); });
         registerEffectsTypes(scene.behaviourTypes());
         auto& t = scene.templates();
         const ValueList digits = addDigitTemplates(t);
@@ -67,9 +68,9 @@ protected:
         return false;
     }
 
-    Engine::Scene scene;
-    Engine::Audio::HeadlessAudio audio{[this] { return scene.time(); }};
-    Engine::Audio::ScopedAudioOutput output{audio};
+    Engine::StandaloneServices services;
+    Engine::Scene scene{services};
+    Engine::Audio::HeadlessAudio& audio = services.audio;
     std::vector<std::string> log;
     Tavolin::Core::Utils::ScopedLogSink sink{
         [this](Tavolin::Core::Utils::LogLevel, std::string_view line) { log.emplace_back(line); }};

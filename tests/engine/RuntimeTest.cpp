@@ -4,6 +4,7 @@
 
 #include "engine/BoxCollider2D.hpp"
 #include "engine/backend/headless/HeadlessBackend.hpp"
+#include "engine/standalone/StandaloneServices.hpp"
 #include "tests/engine/Probe.hpp"
 
 using Engine::HeadlessBackend;
@@ -11,9 +12,9 @@ using Engine::Runtime;
 
 TEST(HeadlessRuntime, FramesLastWhatTheCallerChoseAndInputArrivesWithTheNextFrame) {
     Journal j;  // outlives the scene: end-of-life hooks write to it
-    auto owned = std::make_unique<HeadlessBackend>();
-    HeadlessBackend& hb = *owned;
-    Runtime rt(std::move(owned));
+    Engine::StandaloneServices services;
+    HeadlessBackend& hb = services.backend;
+    Runtime rt(services);
     Probe& p = rt.scene().createNode("p").addBehaviour<Probe>(j, 0u);
     p.node().addCollider();  // 1 x 1 at the world origin: the screen centre
 

@@ -1,7 +1,6 @@
 #include "platform/AndroidInterface.hpp"
 
 #include "core/Log.hpp"
-#include "platform/HostActivity.hpp"
 #include "tests/platform/PlatformFixture.hpp"
 
 using Tavolin::Core::Utils::Log;
@@ -10,25 +9,16 @@ using Tavolin::Core::Utils::ScopedLogSink;
 
 namespace {
 
-struct RecordingHost : HostActivity {
-    std::vector<std::pair<std::string, std::string>> events;
-    void onEvent(const std::string& c, const std::string& a) override { events.emplace_back(c, a); }
-};
 
 class AndroidInterfaceTest : public PlatformFixture {
 protected:
     void SetUp() override {
         PlatformFixture::SetUp();
-        HostActivity::setCurrent(&host);
         bridge = &scene.createNode("bridge").addBehaviour<AndroidInterface>(http, [] { return 0.0; });
         bridge->init();
         store().setGameInterface(bridge);
     }
-    void TearDown() override {
-        HostActivity::setCurrent(nullptr);
-        PlatformFixture::TearDown();
-    }
-    RecordingHost host;
+    Engine::RecordingHost& host = services.host;
     AndroidInterface* bridge = nullptr;  // owned by its node
 };
 
@@ -44,7 +34,7 @@ TEST_F(AndroidInterfaceTest, CommandsReachTheHostAsTwoTexts) {
     bridge->HideAd();
     bridge->ShowAd();
     using P = std::pair<std::string, std::string>;
-    EXPECT_EQ(host.events, (std::vector<P>{{"OpenGooglePlay", "com.example.app"},
+    EXPECT_EQ(host.commands(), (std::vector<P>{{"OpenGooglePlay", "com.example.app"},
                                            {"GetNetWork", "tavo"},
                                            {"ShowLeaderBoard", "tavo"},
                                            {"Interstitial", "tavo"},
@@ -56,19 +46,19 @@ TEST_F(AndroidInterfaceTest, ABestScoreIsSubmittedOncePerProcess) {
     store().saveHighSore(0, 500, true);
     store().saveHighSore(0, 500, true);  // the same best again: not sent again
     store().saveHighSore(0, 200, true);
-    ASSERT_EQ(host.events.size(), 1u);
-    EXPECT_EQ(host.events[0].first.size(), 16u);  // the name and one NUL
-    EXPECT_EQ(host.events[0].first, AndroidInterface::submitScoreCommand());
-    EXPECT_EQ(host.events[0].second, "500");
+    ASSERT_EQ(host.commands().size(), 1u);
+    EXPECT_EQ(host.commands()[0].first.size(), 16u);  // the name and one NUL
+    EXPECT_EQ(host.commands()[0].first, AndroidInterface::submitScoreCommand());
+    EXPECT_EQ(host.commands()[0].second, "500");
     EXPECT_TRUE(store().CanSubmitToServer[0]);
     store().saveHighSore(0, 800, true);
-    EXPECT_EQ(host.events.size(), 2u);
+    EXPECT_EQ(host.commands().size(), 2u);
 
     // Without a leaderboard the score is marked for upload but not sent.
     store().LeaderNum = 0;
     store().saveHighSore(0, 900, true);
     bridge->ShowLeaderBoard();
-    EXPECT_EQ(host.events.size(), 2u);
+    EXPECT_EQ(host.commands().size(), 2u);
     EXPECT_EQ(store().SubmitHighScore[0], 900);
 }
 
@@ -80,7 +70,7 @@ TEST_F(AndroidInterfaceTest, DebugBuildsLogInsteadOfSending) {
     bridge->ShowAd();
     bridge->GetNetWorkState();
     Log::setDebugSwitch(false);
-    EXPECT_TRUE(host.events.empty());
+    EXPECT_TRUE(host.commands().empty());
     EXPECT_EQ(lines, (std::vector<std::string>{"OpenStoreApp===com.x", "ShowAd"}));
 }
 

@@ -160,7 +160,7 @@ TEST_P(PagesLayoutTest, BottomPartsAndButtonsFollowTheCutOffHeight) {
 
 // 480 x 797: ratio just over 0.6, 3 units cut; 480 x 720: ratio 2 / 3.
 INSTANTIATE_TEST_SUITE_P(Screens, PagesLayoutTest,
-                         ::testing::Values(LayoutCase{800, 0}, LayoutCase{797, 1.5f}, LayoutCase{720, 40}));
+                         ::testing::Values(LayoutCase{800, 0}, LayoutCase{797, 1.5f}, LayoutCase{730, 35}));
 
 TEST_F(PagesTest, HighScorePageShowsTheBestStoredWhenItIsMade) {
     GameData& store = GameData::getInstance();

@@ -13,22 +13,11 @@
 #include "effects/SoundManage.hpp"
 #include "engine/services/Image.hpp"
 #include "platform/FlowAds.hpp"
-#include "platform/HostActivity.hpp"
 #include "shell/Popup.hpp"
 #include "shell/PopupParts.hpp"
+#include "data/publicMethods.hpp"
 #include "tests/shell/ShellFixture.hpp"
 
-struct RecordingHost : HostActivity {
-    std::vector<std::pair<std::string, std::string>> commands;
-    void onEvent(const std::string& command, const std::string& argument) override {
-        commands.emplace_back(command, argument);
-    }
-    int count(const std::string& command, const std::string& argument) const {
-        int n = 0;
-        for (const auto& [c, a] : commands) n += c == command && a == argument;
-        return n;
-    }
-};
 
 class PromoFixture : public ShellFixture {
 protected:
@@ -51,13 +40,12 @@ protected:
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) std::this_thread::yield();
-        HostActivity::setCurrent(&host);
         // Activated: the start makes only the configuration request, which
         // fails on this host (no server on its port) and clears NetAvailable.
         prefs.setInt("activate", 1);
         const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
         prefs.setString("ImageServiceHost", base);
-        prefs.setString("ServerHost", base);
+        serverForRun = base;
         cacheDir = std::filesystem::temp_directory_path() /
                    ("bubbles-promo-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -69,7 +57,6 @@ protected:
 
     void TearDown() override {
         ShellFixture::TearDown();
-        HostActivity::setCurrent(nullptr);
         server.stop();
         thread.join();
     }
@@ -105,7 +92,6 @@ protected:
         publicMethods::SaveStringPrefs(key, value);
     }
 
-    RecordingHost host;
     httplib::Server server;
     std::thread thread;
     int port = 0;

@@ -1,27 +1,29 @@
 #pragma once
-// The whole game on the headless backend: a fresh store on memory
-// settings, a manual device, an HTTP client (no server unless a test
-// starts one), a picture cache in a temporary folder, recorded audio, and
-// the scene started (the menu is on show after the first frame).
+// The whole game on the headless backend, on one record of stand-in
+// services: memory settings, a manual device, an HTTP client (no server
+// unless a test starts one), a picture cache in a temporary folder, a host
+// that records its commands, recorded audio; the scene started (the menu is
+// on show after the first frame). A restart keeps the settings and the
+// device, as a new process on the same disk would.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/GameScene.hpp"
 #include "data/GameData.hpp"
-#include "data/publicMethods.hpp"
 #include "display/DisplayObject.hpp"
 #include "engine/Scene.hpp"
 #include "engine/audio/HeadlessAudio.hpp"
 #include "engine/backend/headless/HeadlessBackend.hpp"
+#include "engine/standalone/StandaloneServices.hpp"
+#include "engine/services/Files.hpp"
 #include "engine/services/Http.hpp"
 #include "engine/services/ManualDevice.hpp"
 #include "engine/services/MemoryPrefs.hpp"
-#include "platform/HostActivity.hpp"
-#include "platform/PlatformServices.hpp"
 #include "shell/PageEffectsManager.hpp"
 #include "shell/PageInterface.hpp"
 #include "shell/Stage.hpp"
@@ -29,7 +31,10 @@
 class ShellFixture : public ::testing::Test {
 protected:
     static constexpr double FRAME = 1.0 / 60.0;
-    static constexpr const char* NO_SERVER = "http://127.0.0.1:9/";
+    // No game server: a loopback address nothing listens on (the tests'
+    // servers bind 127.0.0.1), so every request is refused at once instead
+    // of reaching whatever serves this machine's protocol ports.
+    static constexpr const char* NO_SERVER = "http://127.0.0.9/";
 
     void SetUp() override {
         cacheDir = std::filesystem::temp_directory_path() /
@@ -37,9 +42,6 @@ protected:
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(cacheDir);
         std::filesystem::create_directories(cacheDir);
-        // No game server: a host whose protocol addresses cannot be formed,
-        // so every request fails at once instead of reaching whatever
-        // listens on this machine's protocol ports.
         prefs.setString("ServerHost", NO_SERVER);
         startGame();
     }
@@ -57,12 +59,6 @@ protected:
 
     void startGame() {
         GameData::resetInstance();
-        publicMethods::attach(&prefs, &device);
-        PlatformServices& services = PlatformServices::current();
-        services = PlatformServices{};
-        services.http = &http;
-        services.cacheDir = cacheDir;
-        services.clock = [this] { return game ? game->scene().time() : 0.0; };
         static const char* kClips[] = {"ButtonClip", "Fireworks1Clip", "Fireworks2Clip", "Fireworks3Clip", "ShootClip",
                                        "BounceClip", "SnapClip",       "NewrowClip",     "BurstClip",      "BonusScoreClip",
                                        "LevelFailClip", "LevelChearClip", "BeginClip"};
@@ -70,22 +66,34 @@ protected:
         for (const char* clip : kClips) audio->clips().add(Engine::Audio::AudioClip::placeholder(clip));
         // The music is there from the start, as the app's stream is.
         audio->clips().add(Engine::Audio::AudioClip::make("music", std::vector<std::int16_t>(64, 0), true));
-        auto backendOwned = std::make_unique<Engine::HeadlessBackend>();
-        backend = backendOwned.get();
+        headless = std::make_unique<Engine::HeadlessBackend>();
+        backend = headless.get();
         backend->setFrameLength(FRAME);
-        game = std::make_unique<GameScene>(std::move(backendOwned), *audio);
+        screenSizeForRun(*backend);
+        files = std::make_unique<Engine::Files>(cacheDir, cacheDir);
+        services.emplace(Engine::Services{*files, prefs, device, http, host, *headless, *audio});
+        game = std::make_unique<GameScene>(*services);
         Engine::Scene* s = &game->scene();
         audio->setTimeSource([s] { return s->time(); });
         ASSERT_TRUE(game->start());
+        // A server for this run only, as the command line's --server sets
+        // it: a loopback server's address carries its port, which a stored
+        // address may not.
+        if (!serverForRun.empty()) GameData::getInstance().ServerHost = serverForRun;
     }
 
     void stopGame() {
         game.reset();
+        services.reset();
         backend = nullptr;
+        headless.reset();
         audio.reset();
-        PlatformServices::current() = PlatformServices{};
         GameData::resetInstance();
     }
+
+    // The screen the next start runs on (the headless backend's default:
+    // 480 x 800).
+    virtual void screenSizeForRun(Engine::HeadlessBackend&) {}
 
     Engine::Scene& scene() { return game->scene(); }
     Stage& stage() { return *game->stage(); }
@@ -111,8 +119,13 @@ protected:
     Engine::MemoryPrefs prefs;
     Engine::ManualDevice device;
     Engine::Http http;
+    Engine::RecordingHost host;
     std::filesystem::path cacheDir;
+    std::string serverForRun;
+    std::unique_ptr<Engine::Files> files;
     std::unique_ptr<Engine::Audio::HeadlessAudio> audio;
+    std::unique_ptr<Engine::HeadlessBackend> headless;
     Engine::HeadlessBackend* backend = nullptr;
+    std::optional<Engine::Services> services;
     std::unique_ptr<GameScene> game;
 };

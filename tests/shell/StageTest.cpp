@@ -23,12 +23,12 @@
 #include "engine/SceneDescription.hpp"
 #include "engine/audio/HeadlessAudio.hpp"
 #include "engine/backend/headless/HeadlessBackend.hpp"
+#include "engine/standalone/StandaloneServices.hpp"
 #include "engine/services/Http.hpp"
 #include "engine/services/ManualDevice.hpp"
 #include "engine/services/MemoryPrefs.hpp"
 #include "display/Timer.hpp"
 #include "platform/AndroidInterface.hpp"
-#include "platform/PlatformServices.hpp"
 #include "shell/PageEffectsManager.hpp"
 #include "shell/PageInterface.hpp"
 #include "shell/ShellTypes.hpp"
@@ -96,13 +96,9 @@ protected:
     void SetUp() override {
         ProbePage::throwOnInit = ProbePage::throwOnShow = false;
         GameData::resetInstance();
-        publicMethods::attach(&prefs, &device);
-        PlatformServices::current() = PlatformServices{};
-        PlatformServices::current().http = &http;
-        auto b = std::make_unique<Engine::HeadlessBackend>();
-        backend = b.get();
+        backend = &services.backend;
         backend->setFrameLength(1.0 / 60.0);
-        runtime = std::make_unique<Engine::Runtime>(std::move(b));
+        runtime = std::make_unique<Engine::Runtime>(services);
         Engine::Scene& s = runtime->scene();
         Tavolin::Core::Display::registerDisplayTypes(s.behaviourTypes());
         Tavolin::Core::Display::registerWidgetTypes(s.behaviourTypes());
@@ -117,7 +113,6 @@ protected:
         if (Stage* st = stage.get()) st->Dispose();
         runtime->frame();
         runtime.reset();
-        PlatformServices::current() = PlatformServices{};
         GameData::resetInstance();
     }
 
@@ -136,9 +131,10 @@ protected:
         for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) runtime->frame();
     }
 
-    Engine::MemoryPrefs prefs;
-    Engine::ManualDevice device;
-    Engine::Http http;
+    Engine::StandaloneServices services;
+    Engine::MemoryPrefs& prefs = services.prefs;
+    Engine::ManualDevice& device = services.device;
+    Engine::Http& http = services.http;
     Engine::HeadlessBackend* backend = nullptr;
     std::unique_ptr<Engine::Runtime> runtime;
     Handle<Stage> stage;

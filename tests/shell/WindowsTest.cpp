@@ -30,6 +30,7 @@
 #include "engine/SceneDescription.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "engine/audio/HeadlessAudio.hpp"
+#include "engine/standalone/StandaloneServices.hpp"
 #include "engine/backend/headless/HeadlessBackend.hpp"
 #include "shell/LevelClear.hpp"
 #include "shell/LevelTip.hpp"
@@ -137,10 +138,9 @@ protected:
         ScreenAdaptation::clip_flash_height = 0;
         GameData::getInstance().setGameInterface(&bridge);
 
-        auto backendOwned = std::make_unique<Engine::HeadlessBackend>();
-        backend = backendOwned.get();
+        backend = &services.backend;
         backend->setFrameLength(FRAME);
-        runtime = std::make_unique<Engine::Runtime>(std::move(backendOwned));
+        runtime = std::make_unique<Engine::Runtime>(services);
         Engine::Scene& s = runtime->scene();
         audio.setTimeSource([&s] { return s.time(); });
         for (const char* clip : {"ButtonClip", "Fireworks1Clip", "Fireworks2Clip", "Fireworks3Clip", "ShootClip",
@@ -214,8 +214,8 @@ public:
 
 protected:
 
-    Engine::Audio::HeadlessAudio audio;
-    Engine::Audio::ScopedAudioOutput audioScope{audio};
+    Engine::StandaloneServices services;
+    Engine::Audio::HeadlessAudio& audio = services.audio;
     FakeBridge bridge;
     std::unique_ptr<Engine::Runtime> runtime;
     Engine::HeadlessBackend* backend = nullptr;

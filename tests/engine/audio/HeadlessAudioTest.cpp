@@ -150,21 +150,4 @@ TEST(AudioClipLibraryTest, FindsByNameReplacesAndRefusesNamelessClips) {
     EXPECT_EQ(log.size(), 2u);
 }
 
-TEST(AudioOutputCurrent, DefaultIsSilentAndAScopeInstallsAndRestores) {
-    AudioOutput& fallback = AudioOutput::current();
-    fallback.createSource()->playOneShot(AudioClip::placeholder("ShootClip"), 1);  // harmless
-    {
-        HeadlessAudio audio;
-        ScopedAudioOutput scope(audio);
-        EXPECT_EQ(&AudioOutput::current(), &audio);
-        {
-            HeadlessAudio inner;
-            ScopedAudioOutput innerScope(inner);
-            EXPECT_EQ(&AudioOutput::current(), &inner);
-        }
-        EXPECT_EQ(&AudioOutput::current(), &audio);
-    }
-    EXPECT_EQ(&AudioOutput::current(), &fallback);
-}
-
 }  // namespace

@@ -1,0 +1,89 @@
+#pragma once
+// The composition root: the one place that builds what a running game needs,
+// once, and hands it to the scene as one record of services (files,
+// settings store, device, HTTP client, host, backend, audio output). Nothing
+// else in the program makes a service or keeps one in a process-wide slot;
+// the game data store is handed its settings and device by the stage.
+//
+// Start-up is arranged for the first menu frame: while this thread opens the
+// window, one worker reads the scene files and draws the menu's pictures (on
+// as many threads as there are usable cores, two to four) and another opens
+// the settings file; the audio device opens and the sounds are made once
+// the first frame is out.
+//
+// A windowless run (--headless) is a tool, not a player: without --data-dir
+// it keeps its settings in a fresh temporary folder removed at the end, its
+// host opens no browser, and the built-in player presses only the buttons
+// it means.
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/AppOptions.hpp"
+#include "art/ArtLibrary.hpp"
+#include "engine/SceneDescription.hpp"
+#include "engine/Services.hpp"
+#include "engine/audio/AudioClip.hpp"
+#include "engine/services/Http.hpp"
+
+class AutoPlayer;
+class DesktopHost;
+class GameScene;
+namespace Engine {
+class Backend;
+namespace Audio {
+class AudioOutput;
+}
+namespace Sdl {
+class SdlAudio;
+}
+}  // namespace Engine
+
+class Game {
+public:
+    // Builds and starts the game on the menu; null, with the reason on
+    // stderr, when it cannot (no window, missing scene files).
+    static std::unique_ptr<Game> create(const AppOptions& options);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Frames until the player closes the window (or --frames have run),
+    // then the quit's upload and the screenshot. The process's exit status.
+    int run();
+
+private:
+    struct Settings;
+    struct TempDataDir;
+
+    explicit Game(const AppOptions& options);
+    bool start();
+    void frame(long long index);
+    void soundsReady();
+    void reportFirstFrame() const;
+    bool saveScreenshot(long long frames);
+
+    const std::chrono::steady_clock::time_point started_;
+    const AppOptions options_;
+    Art::ArtLibrary art_;
+    std::unique_ptr<TempDataDir> tempDataDir_;
+    // The workers of the start-up (their futures end before what they use).
+    std::promise<std::optional<std::vector<Engine::SceneDescription>>> readFiles_;
+    std::future<std::optional<std::vector<Engine::SceneDescription>>> sceneFiles_;
+    std::future<void> menuArt_;
+    std::future<std::unique_ptr<Settings>> openSettings_;
+    std::future<std::vector<Engine::Audio::AudioClip>> sounds_;
+
+    std::unique_ptr<Settings> settings_;
+    Engine::Http http_;
+    std::unique_ptr<Engine::Backend> backend_;
+    std::unique_ptr<Engine::Audio::AudioOutput> audio_;
+    Engine::Sdl::SdlAudio* laterAudio_ = nullptr;  // audio_, when its device opens after the first frame
+    std::unique_ptr<DesktopHost> host_;
+    std::optional<Engine::Services> services_;
+    std::unique_ptr<GameScene> game_;
+    std::unique_ptr<AutoPlayer> player_;
+};
