@@ -5,6 +5,10 @@
 
 #include "app/GameScene.hpp"
 #include "display/SimpleButton.hpp"
+#include "engine/BoxCollider2D.hpp"
+#include "engine/Camera.hpp"
+#include "engine/Node.hpp"
+#include "engine/Scene.hpp"
 #include "display/Sprite.hpp"
 #include "engine/backend/headless/HeadlessBackend.hpp"
 #include "game/Bubble.hpp"
@@ -14,6 +18,8 @@
 #include "shell/LevelClear.hpp"
 #include "shell/MenuPage.hpp"
 #include "shell/PageEffectsManager.hpp"
+#include "shell/Popup.hpp"
+#include "shell/PopupParts.hpp"
 #include "shell/Stage.hpp"
 #include "shell/levelfail.hpp"
 
@@ -38,10 +44,32 @@ void AutoPlayer::begin(std::initializer_list<Step> steps, bool shot) {
     shooting_ = shot;
 }
 
+Engine::Vec2 AutoPlayer::toScreen(float x, float y) const {
+    const Engine::Scene& scene = game_->scene();
+    const Engine::Camera* camera = scene.mainCamera();
+    const Engine::Vec2 world{(x - 240) / 100, (400 - y) / 100};
+    return camera ? camera->worldToScreen(world, scene.screenSize()) : Engine::Vec2{x, y};
+}
+
+bool AutoPlayer::reaches(const DisplayObject& target, float x, float y) const {
+    const Engine::Scene& scene = game_->scene();
+    const Engine::BoxCollider2D* hit = scene.overlapPoint(scene.screenToWorld(toScreen(x, y)));
+    for (const Engine::Node* n = hit ? &hit->node() : nullptr; n; n = n->parent()) {
+        if (n == &target.node()) return true;
+    }
+    return false;
+}
+
 bool AutoPlayer::tap(const DisplayObject* target) {
     if (!target || wait()) return false;
     const float x = target->worldX(), y = target->worldY();
-    begin({{Step::Kind::Press, x, y}, {Step::Kind::Release, x, y}}, false);
+    // Something covers it (a window still sliding in, a pop-up): not now.
+    if (!reaches(*target, x, y)) {
+        idle_ = 0;
+        return false;
+    }
+    const Engine::Vec2 p = toScreen(x, y);
+    begin({{Step::Kind::Press, p.x, p.y}, {Step::Kind::Release, p.x, p.y}}, false);
     return true;
 }
 
@@ -71,6 +99,18 @@ void AutoPlayer::act() {
         return;
     }
     PageInterface* page = pages.CurGameView.get();
+    // A recommendation pop-up over the page is closed, never followed.
+    if (Popup* pop = page ? page->PopupObj.get() : nullptr) {
+        for (const Handle<PopupPart>& part : pop->ObjAry) {
+            auto* button = dynamic_cast<PopupButtonPart*>(part.get());
+            if (button && button->ButtonName == "close") {
+                tap(button->ButtonBG.get());
+                return;
+            }
+        }
+        idle_ = 0;
+        return;
+    }
     if (auto* menu = dynamic_cast<MenuPage*>(page)) {
         tap(menu->PlayButton.get());
         return;
@@ -95,7 +135,15 @@ void AutoPlayer::act() {
         const double a = static_cast<double>(bot_.chooseAngle(*logic)) * std::numbers::pi / 180.0;
         const float ax = arm->worldX() + static_cast<float>(250.0 * std::sin(a));
         const float ay = arm->worldY() - static_cast<float>(250.0 * std::cos(a));
-        begin({{Step::Kind::Press, 240, 300}, {Step::Kind::Move, ax, ay}, {Step::Kind::Release, ax, ay}}, true);
+        // The press lands on the game area, not on a button or the banner.
+        const Engine::Vec2 from = toScreen(240, 300), to = toScreen(ax, ay);
+        const DisplayObject* area = main->gameArea();
+        if (area && !reaches(*area, 240, 300)) {
+            idle_ = 0;
+            return;
+        }
+        begin({{Step::Kind::Press, from.x, from.y}, {Step::Kind::Move, to.x, to.y}, {Step::Kind::Release, to.x, to.y}},
+              true);
         return;
     }
     idle_ = 0;

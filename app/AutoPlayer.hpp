@@ -4,11 +4,17 @@
 // the cleared window and "play again" on the failed one, like a player
 // would: by pointer presses on the headless backend (on any other backend
 // it does nothing, the player's own pointer drives the game).
+//
+// It presses only what it means: a press goes out only when the button it
+// aims at is the top-most thing under the pointer. A pop-up over the page
+// is closed with its "close" button, never "view"; the banner and the
+// leaderboard buttons are never pressed.
 
 #include <array>
 #include <cstddef>
 #include <initializer_list>
 
+#include "engine/Vector.hpp"
 #include "tools/SimBot.hpp"
 
 class GameScene;
@@ -37,6 +43,11 @@ public:
 
 private:
     bool tap(const Tavolin::Core::Display::DisplayObject* target);
+    // Whether a press at the design point would reach target (or a part of
+    // it) and nothing above it.
+    bool reaches(const Tavolin::Core::Display::DisplayObject& target, float x, float y) const;
+    // The screen point of a stage-level design point.
+    Engine::Vec2 toScreen(float x, float y) const;
     bool wait();
 
     // One pointer step of a gesture, made on its own frame.

@@ -12,11 +12,14 @@
 #include "data/GameConfig.hpp"
 #include "data/GameData.hpp"
 #include "display/SimpleButton.hpp"
+#include "display/CoordinateSystem.hpp"
+#include "display/ScreenAdaptation.hpp"
 #include "display/Sprite.hpp"
 #include "display/TweenButton.hpp"
 #include "effects/GameScoreScript.hpp"
 #include "effects/SoundBase.hpp"
 #include "effects/SoundManage.hpp"
+#include "engine/Camera.hpp"
 #include "engine/Node.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "game/Bubble.hpp"
@@ -66,11 +69,12 @@ protected:
         const double a = degrees * std::numbers::pi / 180.0;
         const float x = arm->worldX() + static_cast<float>(250 * std::sin(a));
         const float y = arm->worldY() - static_cast<float>(250 * std::cos(a));
-        backend->press(240, 300);
+        const Engine::Vec2 from = toScreen(240, 300), to = toScreen(x, y);
+        backend->press(from.x, from.y);
         step();
-        backend->move(x, y);
+        backend->move(to.x, to.y);
         step();
-        backend->release(x, y);
+        backend->release(to.x, to.y);
         step();
     }
     // The built-in player until the cleared window is open.
@@ -220,5 +224,59 @@ TEST_F(GameFlowTest, TheSoundSwitchMutesBothPlayers) {
     EXPECT_EQ(audio->countHeard("BeginClip"), 0u);
     EXPECT_GT(audio->countPlays("BeginClip"), 0u);
 }
+
+// The whole game on screens of four shapes: what screen fitting makes of
+// each, what the store learns of it, and whether the game page calls the
+// banner advert around a level (a screen narrow enough for the big advert
+// does without those calls).
+struct ScreenCase {
+    float width, height;
+    float clipHeight, aspect, margin;
+    bool showMainAd;
+    const char* ratio;
+    friend void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.ratio; }
+};
+
+class ScreenFitTest : public GameFlowTest, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    void screenSizeForRun(Engine::HeadlessBackend& b) override { b.setScreenSize(GetParam().width, GetParam().height); }
+    std::size_t advertCalls() const { return host.count("ShowAds") + host.count("HideAds"); }
+};
+
+TEST_P(ScreenFitTest, TheSetUpsThresholdsFitTheScreenAndTheStoreLearnsIt) {
+    const ScreenCase& c = GetParam();
+    const GameData& store = GameData::getInstance();
+    EXPECT_NEAR(Tavolin::Core::Display::CoordinateSystem::Flash_Clip_height, c.clipHeight, 0.05);
+    EXPECT_NEAR(scene().mainCamera()->aspect(), c.aspect, 1e-4);
+    EXPECT_NEAR(Tavolin::Core::Display::ScreenAdaptation::clip_flash_height, c.margin, 0.05);
+    EXPECT_EQ(store.ShowMainAd, c.showMainAd);
+    EXPECT_EQ(store.PhoneRatio, c.ratio);
+
+    // A level's start, a pause and its resume, and a lost level's result.
+    MainPage* page = playFromMenu();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(levelRunning(*page));
+    ASSERT_TRUE(runUntil([&] { return readyToShoot(*page); }, 600));
+    tap(*page->HomeBtn.get());
+    settle();
+    ASSERT_NE(page->PausedWin_Object.get(), nullptr);
+    tap(*page->PausedWin_Object.get()->resumeBtn.get());
+    settle();
+    ASSERT_TRUE(loseLevel(*page));
+    settle();
+    ASSERT_NE(page->levelfail_object.get(), nullptr);
+    if (c.showMainAd) {
+        EXPECT_EQ(advertCalls(), 0u);
+    } else {
+        EXPECT_GE(host.count("HideAds"), 2u);  // the level window, the resume
+        EXPECT_GE(host.count("ShowAds"), 2u);  // the pause, the result
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenFitTest,
+                         ::testing::Values(ScreenCase{480, 800, 800, 0.6f, 0, true, "480x800"},
+                                           ScreenCase{480, 854, 800, 0.6f, 0, true, "480x854"},
+                                           ScreenCase{600, 960, 768, 0.625f, 16, false, "600x960"},
+                                           ScreenCase{768, 1024, 721.8f, 0.665f, 39.1f, false, "768x1024"}));
 
 }  // namespace

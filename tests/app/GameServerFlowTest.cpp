@@ -146,4 +146,15 @@ TEST_F(GameServerFlowTest, TheBannerShowsOnTheMenuAndPressingItRetiresTheApp) {
     EXPECT_FALSE(banner().loadAds);
 }
 
+// A first run reports the device, with the screen the game runs on.
+TEST_F(GameServerFlowTest, TheDeviceReportCarriesTheScreenSize) {
+    prefs.setInt("activate", 0);
+    restartGame();
+    ASSERT_TRUE(pump([&] { return device.count() >= 1; }));
+    std::lock_guard<std::mutex> g(device.lock);
+    const auto ratio = device.received[0].find("Ratio");
+    ASSERT_NE(ratio, device.received[0].end());
+    EXPECT_EQ(ratio->second, "480x800");
+}
+
 }  // namespace

@@ -97,6 +97,18 @@ TEST_F(GameDataTest, StoredValuesOfZeroOrLessReadAsTheirDefaults) {
     EXPECT_EQ(d.ServerHost, "http://games.example/");
 }
 
+TEST_F(GameDataTest, AStoredServerAddressThatCannotWorkGivesWayToTheDefault) {
+    prefs.setString("ServerHost", "http://games.example:8080/");
+    std::vector<std::string> lines;
+    Tavolin::Core::Utils::ScopedLogSink sink(
+        [&](Tavolin::Core::Utils::LogLevel, std::string_view line) { lines.emplace_back(line); });
+    GameData& d = start();
+    EXPECT_EQ(d.ServerHost, GameBaseData::DEFAULT_SERVER_HOST);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("has a port"), std::string::npos) << lines[0];
+    EXPECT_EQ(prefs.getString("ServerHost"), "http://games.example:8080/");  // left for a later version
+}
+
 TEST_F(GameDataTest, BestScoresSurviveARestartAndOnlyRise) {
     prefs.setInt("HIGHSCORES_0", 5000);
     GameData& d = start();

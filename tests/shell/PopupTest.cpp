@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#include "app/AutoPlayer.hpp"
 #include "data/Constant.hpp"
+#include "game/MainPage.hpp"
 #include "display/CoordinateSystem.hpp"
 #include "display/SimpleButton.hpp"
 #include "engine/BoxCollider2D.hpp"
@@ -174,6 +176,25 @@ TEST_F(PopupTest, CloseKeepsTheAppAndViewRetiresItAcrossRestarts) {
     page()->showTuijianApp(true);
     EXPECT_EQ(popup(), nullptr);
     EXPECT_FALSE(page()->DownLoadHttp);
+}
+
+// The built-in player of a windowless run closes a pop-up that covers the
+// menu, and presses play only once the way is clear: nothing retired, no
+// store page asked for.
+TEST_F(PopupTest, TheBuiltInPlayerClosesAPopupAndNeverViews) {
+    configurePopup(10);
+    fetchPicture();
+    clockAt(0);
+    page()->showTuijianApp(false);
+    ASSERT_NE(popup(), nullptr);
+    AutoPlayer player(*game);
+    for (int i = 0; i < 600 && !pageAs<MainPage>(); ++i) {
+        player.act();
+        step();
+    }
+    EXPECT_NE(pageAs<MainPage>(), nullptr);
+    EXPECT_EQ(host.count("OpenGooglePlay"), 0u);
+    EXPECT_NE(prefs.getInt(std::string(kApp) + "_tui"), 1);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/GameScene.hpp"
 #include "data/GameData.hpp"
 #include "display/DisplayObject.hpp"
+#include "engine/Camera.hpp"
 #include "engine/Scene.hpp"
 #include "engine/audio/HeadlessAudio.hpp"
 #include "engine/backend/headless/HeadlessBackend.hpp"
@@ -106,11 +107,19 @@ protected:
     void step(int frames = 1) { game->step(frames); }
     void stepSeconds(double seconds) { step(static_cast<int>(seconds / FRAME + 0.5)); }
 
+    // Where a stage-level design point is on the screen (the same point on
+    // the default 480 x 800 screen; elsewhere through the fitted camera).
+    Engine::Vec2 toScreen(float x, float y) {
+        const Engine::Camera* camera = scene().mainCamera();
+        const Engine::Vec2 world{(x - 240) / 100, (400 - y) / 100};
+        return camera ? camera->worldToScreen(world, scene().screenSize()) : Engine::Vec2{x, y};
+    }
     // A tap at a design point: press one frame, release the next.
     void tap(float x, float y) {
-        backend->press(x, y);
+        const Engine::Vec2 p = toScreen(x, y);
+        backend->press(p.x, p.y);
         step();
-        backend->release(x, y);
+        backend->release(p.x, p.y);
         step();
     }
     // A tap on the middle of an object on the screen.
