@@ -19,6 +19,7 @@
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Services.hpp"
+#include "engine/backend/Backend.hpp"
 #include "engine/services/Device.hpp"
 #include "platform/AndroidInterface.hpp"
 #include "platform/FlowAds.hpp"
@@ -75,10 +76,10 @@ void Stage::Init() {
     const Engine::Services& services = scene.services();
     GameData& store = GameData::getInstance();
     // The store reads and writes through the game's settings and device from
-    // here on; the screen it reports ("PhoneRatio") is the one the backend
-    // shows the game on.
+    // here on; the screen it reports ("PhoneRatio") is the one the game is
+    // shown on, in device pixels.
     store.attachServices(services.prefs, services.device);
-    const Engine::Vec2 screen = scene.screenSize();
+    const Engine::Vec2 screen = services.backend.devicePixels();
     store.setScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
     store.InitAry();
     // The set-up's fitting thresholds are the ones screen fitting uses.

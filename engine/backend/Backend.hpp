@@ -27,9 +27,15 @@
 // - takeFocusLoss() is true once after the game lost the input focus (or
 //   went to the background) since the last call; never on the headless
 //   backend.
+// - devicePixels() is the size in device pixels of what the game is shown
+//   on: the window's drawable (twice its size on a 2x HiDPI screen), the
+//   headless backend's screen size. The scene's screen size is what input
+//   and fitting work in, which a window may keep at its logical size.
 // - Everything happens on the main thread; a backend starts no thread that
 //   calls into the scene.
 #include <string_view>
+
+#include "engine/Vector.hpp"
 
 namespace Engine {
 
@@ -46,6 +52,7 @@ public:
     virtual bool quitRequested() const = 0;
     virtual bool takeFocusLoss() { return false; }
     virtual void addTexture(std::string_view name, const Image& picture) = 0;
+    virtual Vec2 devicePixels() const = 0;
 };
 
 }  // namespace Engine

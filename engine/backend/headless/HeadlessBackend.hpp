@@ -23,6 +23,7 @@ public:
     void endFrame(const Scene& /*scene*/) override {}
     bool quitRequested() const override { return quit_; }
     void addTexture(std::string_view name, const Image& picture) override;
+    Vec2 devicePixels() const override { return {width_, height_}; }
 
     // The picture last given under that name, or null.
     const Image* texture(std::string_view name) const;

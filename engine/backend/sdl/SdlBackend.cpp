@@ -292,4 +292,12 @@ std::size_t SdlBackend::textureUploads() const { return impl_->textures.uploads(
 
 Image SdlBackend::captured() { return std::exchange(impl_->captured, Image{}); }
 
+Vec2 SdlBackend::devicePixels() const {
+    int w = 0, h = 0;
+    if (impl_->renderer && SDL_GetRendererOutputSize(impl_->renderer.get(), &w, &h) == 0 && w > 0 && h > 0) {
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+    return impl_->logical();
+}
+
 }  // namespace Engine::Sdl

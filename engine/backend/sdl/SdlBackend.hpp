@@ -66,6 +66,7 @@ public:
     bool quitRequested() const override { return quit_; }
     bool takeFocusLoss() override;
     void addTexture(std::string_view name, const Image& picture) override;
+    Vec2 devicePixels() const override;
     void requestQuit() { quit_ = true; }
 
     // SDL's name of the renderer in use ("software", "opengl", ...).
