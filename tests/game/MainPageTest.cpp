@@ -20,6 +20,7 @@
 #include "effects/GameScoreScript.hpp"
 #include "game/Bubble.hpp"
 #include "game/GameLogic.hpp"
+#include "game/LevelAssembly.hpp"
 #include "game/MainPage.hpp"
 #include "game/Timeout.hpp"
 #include "platform/FlowAds.hpp"
@@ -217,7 +218,7 @@ TEST(MainPageScore, CountsUpInStepsOfFiveBelow150ElseAThirtieth) {
         int increase, step;
     };
     for (const Case c : {Case{1, 5}, Case{100, 5}, Case{149, 5}, Case{150, 5}, Case{300, 10}, Case{3000, 100}}) {
-        EXPECT_EQ(MainPage::countUpStep(c.increase), c.step) << "increase " << c.increase;
+        EXPECT_EQ(LevelAssembly::countUpStep(c.increase), c.step) << "increase " << c.increase;
     }
 }
 
