@@ -18,12 +18,7 @@
 #include "engine/MessageTable.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
-#include "game/BottomRow.hpp"
-#include "game/Bubble.hpp"
-#include "game/GameLogic.hpp"
 #include "game/GameMessage.hpp"
-#include "game/GameView.hpp"
-#include "game/LevelConstants.hpp"
 #include "game/Timeout.hpp"
 #include "game/upcomingBubble.hpp"
 #include "shell/LevelClear.hpp"
@@ -32,13 +27,11 @@
 #include "shell/PausedWin.hpp"
 #include "shell/Stage.hpp"
 #include "shell/levelfail.hpp"
-#include "tween/uTween.hpp"
 
 using Tavolin::Core::Display::DisplayObject;
 using Tavolin::Core::Display::DisplayObjectContainer;
 using Tavolin::Core::Display::SimpleButton;
 using Tavolin::Core::Display::Sprite;
-using Tavolin::Core::Display::uTween;
 namespace Para = Tavolin::Core::Display::Para;
 using Tavolin::Core::Events::Event;
 using Tavolin::Core::Events::handler;
@@ -52,7 +45,8 @@ constexpr std::string_view kOwner = "MainPage";
 
 }  // namespace
 
-MainPage::MainPage(Engine::Node& node) : PageInterface(node) {}
+MainPage::MainPage(Engine::Node& node)
+    : PageInterface(node), _assembly(*this, node, node.scene().random(), kOwner) {}
 
 MainPage::~MainPage() = default;
 
@@ -78,8 +72,7 @@ void MainPage::onBind(const Hashtable& fields) {
     buttomkuang = Para::part<DisplayObject>(fields, kOwner, "buttomkuang");
     _shootingArm = Para::part<Sprite>(fields, kOwner, "shootingArm");
     _gameArea = Para::part<Sprite>(fields, kOwner, "gameArea");
-    Para::read(&fields, kOwner, "currentBubble_link", currentBubble_link);
-    Para::read(&fields, kOwner, "Timeout_link", Timeout_link);
+    _assembly.bind(fields);
     Para::read(&fields, kOwner, "popScore_link", popScore_link);
     Para::read(&fields, kOwner, "PausedWin_link", PausedWin_link);
     Para::read(&fields, kOwner, "LevelClear_link", LevelClear_link);
@@ -110,7 +103,7 @@ void MainPage::OnInit(int pageIndex) {
     particleSprite = addLayer<DisplayObjectContainer>("particleSprite");
     TimerParent = addLayer<DisplayObjectContainer>("TimerParent");
     ScoreParent = addLayer<DisplayObjectContainer>("ScoreParent");
-    frameControl = addLayer<DisplayObject>("frameControl");
+    _assembly.frameControl = addLayer<DisplayObject>("frameControl");
 
     // The frame goes up by the cut-off height twice (fitting, then once
     // more, less 2 when the cut is above 2): the visible design space ends
@@ -186,49 +179,20 @@ void MainPage::handleCloseLevelTip() {
 }
 
 void MainPage::nextLevel() {
-    // 1. The bottom row.
-    for (std::size_t i = 0; i < BottomRow::SIZE; ++i) {
-        upcomingBubble* g = CreateSymbolBubble();
-        if (g) {
-            addChild(g, true);
-            BottomRow::place(*g, i);
-        }
-        if (i == 0) {
-            currentBubble = g;
-        } else {
-            upcomingBubbles[i - 1] = g;
-        }
-    }
-    // 2. The scheduler.
-    if (Engine::Node* n = Timeout_link.empty() ? nullptr : node().scene().instantiate(Timeout_link)) {
-        if (Timeout* t = n->behaviour<Timeout>()) {
-            addChild(t, true);
-            t->init();
-            _timeoutObject = t;
-        } else {
-            Log::error("MainPage: the template \"" + Timeout_link + "\" has no Timeout");
-            node().scene().destroy(*n);
-        }
-    }
-    // 3. to 5. Constants, input, then the logic before the view: the
-    // logic's handlers must run first on every event.
-    gameplayConstants = LevelConstants::build(_level);
-    setGameAreaInput(true);
-    _gameLogic = std::make_unique<GameLogic>(_channel, gameplayConstants, _score, _level);
-    _gameView = std::make_unique<GameView>(*this, *_gameLogic);
-    _channel.addEventListener(GameMessage::NOTIFY_GAME_OVER, handler<&MainPage::HandleGameOver>(this));
-    _gameLogic->start();
+    _assembly.build(_level, _score);
+    _assembly.channel().addEventListener(GameMessage::NOTIFY_GAME_OVER, handler<&MainPage::HandleGameOver>(this));
+    _assembly.start();
 }
 
 void MainPage::HandleGameOver(Event& e) {
-    _channel.removeEventListener(GameMessage::NOTIFY_GAME_OVER, handler<&MainPage::HandleGameOver>(this));
+    _assembly.channel().removeEventListener(GameMessage::NOTIFY_GAME_OVER, handler<&MainPage::HandleGameOver>(this));
     bool won = false;
     if (const EData* d = e.edata(); d && d->data()) {
         const Value w = d->data()->Get("won");
         won = w.is(Value::Kind::Bool) && w.asBool();
     }
     if (won) {
-        Timeout* t = _timeoutObject.get();
+        Timeout* t = timeoutObject();
         if (t && t->doNum() > 0) {
             // The level is released only once its last burst step has run.
             t->addEventListener(Timeout::TIMEOUT_COMPLETED, handler<&MainPage::timeoutCompletedHandle>(this));
@@ -271,7 +235,7 @@ void MainPage::levelNextWinClose(const Value&) {
     // "next" can come before the last burst step of the winning shot has
     // run; the old scheduler must not outlive its level (its completion
     // would release the next one).
-    if (_timeoutObject) DisposeEvent();
+    if (timeoutObject()) DisposeEvent();
     DisposeLevel();
     showNextLevelTip();
 }
@@ -294,33 +258,17 @@ void MainPage::levelLostWinClose(const Value& type) {
 }
 
 void MainPage::timeoutCompletedHandle() {
-    if (Timeout* t = _timeoutObject.get()) {
+    if (Timeout* t = timeoutObject()) {
         t->removeEventListener(Timeout::TIMEOUT_COMPLETED, handler<&MainPage::timeoutCompletedHandle>(this));
     }
     DisposeEvent();
 }
 
 void MainPage::TimeOutBurst(const Value& Para) {
-    if (!Para.is(Value::Kind::Table) || !Para.asTable()) {
-        Log::error("MainPage.TimeOutBurst: no table of \"bubble\", \"vo\" and \"burstIndex\"");
-        return;
-    }
-    GameLogic* logic = _gameLogic.get();
-    if (!logic) return;  // the level is gone; nothing to burst or score
-    const Hashtable& p = *Para.asTable();
-    const Bubble* bubble = p.Get("bubble").asObject<Bubble>();
-    upcomingBubble* vo = p.Get("vo").asObject<upcomingBubble>();
-    const Value index = p.Get("burstIndex");
-    const int burstIndex = index.isNumber() ? index.asInt() : 0;
-    // Its slot has been filled since: the new bubble must not burst.
-    if (bubble && bubble->enabled()) return;
-    playSound(GameConfig::BurstClip);
-    if (burstIndex % GameView::BONUS_SOUND_EVERY_BUBBLE == 4) playSound(GameConfig::BonusScoreClip);
-    if (!vo) return;
-    vo->gotoAndPlay("burst");
-    // Now, with the colours on the field at this moment.
-    const int points = logic->getBubbleBurstPoints(burstIndex);
-    HandlePopScore(points, vo->x() + vo->width() * 0.5f, vo->y() + vo->height() * 0.5f);
+    const std::optional<LevelAssembly::BurstStep> step = _assembly.burst(Para);
+    const upcomingBubble* vo = step ? step->graphic : nullptr;
+    if (!vo) return;  // nothing burst
+    HandlePopScore(step->points, vo->x() + vo->width() * 0.5f, vo->y() + vo->height() * 0.5f);
 }
 
 void MainPage::HandlePopScore(int tscore, float xx, float yy) {
@@ -337,23 +285,6 @@ void MainPage::HandlePopScore(int tscore, float xx, float yy) {
     pop->init(tscore);
     holder->addChild(pop, true);
     pop->SetFlashPostion(xx, yy);
-}
-
-upcomingBubble* MainPage::CreateSymbolBubble() {
-    if (currentBubble_link.empty()) return nullptr;
-    Engine::Node* n = node().scene().instantiate(currentBubble_link);
-    if (!n) return nullptr;
-    auto* g = n->behaviour<upcomingBubble>();
-    if (!g) {
-        Log::error("MainPage: the template \"" + currentBubble_link + "\" has no upcomingBubble");
-        node().scene().destroy(*n);
-    }
-    return g;
-}
-
-upcomingBubble* MainPage::upcomingBubbleAt(int number) {
-    if (number < 1 || number > NUM_ROW_GRAPHICS) return nullptr;
-    return upcomingBubbles[static_cast<std::size_t>(number - 1)].get();
 }
 
 DisplayObjectContainer& MainPage::pageObject() { return *this; }
@@ -374,25 +305,18 @@ void MainPage::level(int v) {
     if (GameScoreScript* digits = levelNum.get()) digits->setNumber(v);
 }
 
-int MainPage::countUpStep(int increase) { return increase < 150 ? 5 : increase / 30; }
-
 void MainPage::score(int value) {
     const int old = _score;
     BeforeScore = old;
     _score = value;
+    LevelAssembly::showScore(scoreNum.get(), old, value);
     if (value < old) {
         BeforeScore = value;
         if (value <= 0) {
             BeforeScore = 0;
             _score = 0;
-            value = 0;
         }
-        if (GameScoreScript* digits = scoreNum.get()) digits->setNumber(value);
         return;
-    }
-    const int increase = value - old;
-    if (GameScoreScript* digits = scoreNum.get()) {
-        digits->TweenToNumber(increase, Hashtable{{"addNum", countUpStep(increase)}});
     }
     if (highscores < _score) {
         if (!newRecord) {
@@ -417,17 +341,12 @@ void MainPage::showNewRecord() {
 
 // --- controls ------------------------------------------------------------------------------
 
-void MainPage::setGameAreaInput(bool on) {
-    if (Sprite* area = _gameArea.get()) {
-        area->mouseChildren(on);
-        area->mouseEnabled(on);
-    }
-}
+void MainPage::setGameAreaInput(bool on) { _assembly.gameAreaInput(on); }
 
 void MainPage::HomeBtnHandle() {
     // Not between levels, not while the last shot's bursts still play, and
     // not twice.
-    Timeout* t = _timeoutObject.get();
+    Timeout* t = timeoutObject();
     if (!t || t->doNum() != 0 || PausedWin_Object) return;
     playSound(GameConfig::ButtonClip);
     // Only the input stops: a flying shot completes behind the window.
@@ -468,35 +387,11 @@ void MainPage::SoundBtnHandle() {
 
 // --- release -----------------------------------------------------------------------------------
 
-void MainPage::DisposeEvent() {
-    if (Timeout* t = _timeoutObject.get()) {
-        t->clearEvents();
-        t->stop();
-        t->Dispose();
-    }
-    _timeoutObject.reset();
-    if (Sprite* area = _gameArea.get()) area->clearEvents();
-    setGameAreaInput(false);
-    // No listener on frameControl: the logic's frame steps stop.
-    if (DisplayObject* fc = frameControl.get()) fc->clearEvents();
-    // The rules' channel: the logic's, the view's and the page's own game
-    // listeners.
-    _channel.clearEvents();
-}
+// The scheduler, the game area, the frame control and the rules' channel
+// (with the page's own "game_over" handler) lose their listeners.
+void MainPage::DisposeEvent() { _assembly.releaseEvents(); }
 
-void MainPage::DisposeLevel() {
-    if (_gameView) _gameView->Dispose();
-    if (_gameLogic) _gameLogic->Dispose();
-    _gameView.reset();
-    _gameLogic.reset();
-    if (upcomingBubble* g = currentBubble.get()) g->Dispose();
-    currentBubble.reset();
-    for (Handle<upcomingBubble>& h : upcomingBubbles) {
-        if (upcomingBubble* g = h.get()) g->Dispose();
-        h.reset();
-    }
-    gameplayConstants.reset();
-}
+void MainPage::DisposeLevel() { _assembly.releaseLevel(); }
 
 void MainPage::removeButtonHandlers() {
     if (SimpleButton* b = HomeBtn.get()) b->removeEventListener(MouseEvent::MOUSE_UP, handler<&MainPage::HomeBtnHandle>(this));
@@ -514,19 +409,4 @@ void MainPage::Dispose() {
     DisposeEvent();
     DisposeLevel();
     PageInterface::Dispose();
-}
-
-// --- the channel -------------------------------------------------------------------------------
-
-DisplayObject* MainPage::Channel::frameControlObject() const { return page_->frameControl.get(); }
-
-Tavolin::Core::Utils::RandomSource& MainPage::Channel::random() { return page_->node().scene().random(); }
-
-void MainPage::Channel::stopMoveTweens() {
-    // The bubbles' glides only: every bubble graphic lives under the game
-    // area. A window sliding in over the page moves by a "move" tween too,
-    // and stopping that one would leave the window without its handlers.
-    Sprite* area = page_->gameArea();
-    if (!area) return;
-    for (int i = 0; i < area->numChildren(); ++i) uTween::Stop(area->getChildAt(i), "move");
 }

@@ -1,16 +1,17 @@
 #pragma once
 // The playing page: a series of levels. Each level opens with the level
-// banner, then builds its constants record, its GameLogic, its GameView,
-// its delayed-call scheduler and the bottom row of bubble graphics, and
-// ends with the cleared or the failed window. A won level leads to the
+// banner, then builds its bottom row of bubble graphics, its delayed-call
+// scheduler, its constants record, its GameLogic and its GameView (the
+// page's LevelAssembly, shared with the tools' level page), and ends with
+// the cleared or the failed window. A won level leads to the
 // next one with the score carried over; "again" starts the series at
 // level 1 with score 0; "menu" (from the failed or the pause window) goes
 // back to the menu page.
 //
-// The rules do not dispatch on the page's own display object but on a
-// GameChannel the page owns (_channel): the logic, the bubbles, the view
-// and the page's "game_over" handler all meet there, and DisposeEvent
-// clears it in one go. Its clock and random source are the scene's.
+// The rules do not dispatch on the page's own display object but on the
+// assembly's GameChannel: the logic, the bubbles, the view and the page's
+// "game_over" handler all meet there, and DisposeEvent clears it in one go.
+// Its clock and random source are the scene's.
 //
 // Windows report back by named messages on the page's node:
 // "handleCloseLevelTip" (no argument), "PausedWinClose",
@@ -29,16 +30,14 @@
 // DisposeLevel when it closes; a won level runs DisposeEvent after its last
 // burst step and DisposeLevel when its window closes; leaving from the
 // pause window runs both at once.
-#include <array>
-#include <memory>
 #include <string>
 
 #include "core/DynamicObject.hpp"
 #include "core/Event.hpp"
 #include "core/Hashtable.hpp"
 #include "core/Object.hpp"
-#include "game/PageChannel.hpp"
 #include "game/IGamePage.hpp"
+#include "game/LevelAssembly.hpp"
 #include "game/Timeout.hpp"
 #include "game/upcomingBubble.hpp"
 #include "shell/LevelClear.hpp"
@@ -93,8 +92,6 @@ public:
     // raises the best and shows the new-record banner once per page.
     void score(int value) override;
     void showNewRecord();
-    // The count-up step for an increase: 5 below 150, else increase / 30.
-    static int countUpStep(int increase);
 
     // --- controls ----------------------------------------------------------------
     void HomeBtnHandle();
@@ -108,16 +105,21 @@ public:
 
     // --- IGamePage -----------------------------------------------------------------
     Tavolin::Core::Display::DisplayObjectContainer& pageObject() override;
-    GameChannel& gameChannel() override { return _channel; }
+    GameChannel& gameChannel() override { return _assembly.channel(); }
     Tavolin::Core::Display::Sprite* gameArea() override { return _gameArea.get(); }
     Tavolin::Core::Display::Sprite* shootingArm() override { return _shootingArm.get(); }
-    upcomingBubble* upcomingBubbleAt(int number) override;
-    Timeout* timeoutObject() override { return _timeoutObject.get(); }
+    upcomingBubble* upcomingBubbleAt(int number) override { return _assembly.upcomingBubbleAt(number); }
+    Timeout* timeoutObject() override { return _assembly.timeoutObject(); }
     SoundBase* soundPlayer() override;
-    upcomingBubble* CreateSymbolBubble() override;
+    upcomingBubble* CreateSymbolBubble() override { return _assembly.createSymbolBubble(); }
 
-    GameLogic* gameLogic() const { return _gameLogic.get(); }
-    GameView* gameView() const { return _gameView.get(); }
+    GameLogic* gameLogic() const { return _assembly.logic(); }
+    GameView* gameView() const { return _assembly.view(); }
+    // The level's parts: the bottom row ("currentBubble", "upcomingBubble1"
+    // .. "upcomingBubble6"), "gameplayConstants", the scheduler, the logic
+    // and the view, and the template fields "currentBubble_link" and
+    // "Timeout_link".
+    const LevelAssembly& levelAssembly() const { return _assembly; }
 
     const Engine::MessageTable* messages() const override;
 
@@ -134,20 +136,12 @@ public:
     Handle<Engine::Node> SoundX;
     Handle<Tavolin::Core::Display::DisplayObject> buttomkuang;
 
-    std::string currentBubble_link = "upcomingBubble";
-    std::string Timeout_link = "Timeout";
     std::string popScore_link = "PopScore";
     std::string PausedWin_link = "PausedWin";
     std::string LevelClear_link = "LevelClear";
     std::string levelfail_link = "levelfail";
     std::string LevelTip_link = "LevelTip";
 
-    Handle<upcomingBubble> currentBubble;
-    // upcomingBubble1 .. upcomingBubble6.
-    std::array<Handle<upcomingBubble>, NUM_ROW_GRAPHICS> upcomingBubbles;
-    DynamicObjectRef gameplayConstants;
-
-    Handle<Tavolin::Core::Display::DisplayObject> frameControl;
     Handle<Tavolin::Core::Display::DisplayObjectContainer> particleSprite;
     Handle<Tavolin::Core::Display::DisplayObjectContainer> TimerParent;
     Handle<Tavolin::Core::Display::DisplayObjectContainer> ScoreParent;
@@ -161,19 +155,6 @@ protected:
     void onBind(const Hashtable& fields) override;
 
 private:
-    class Channel final : public PageChannel {
-    public:
-        explicit Channel(MainPage& page) : PageChannel(page.node()), page_(&page) {}
-        Tavolin::Core::Utils::RandomSource& random() override;
-        void stopMoveTweens() override;
-
-    protected:
-        Tavolin::Core::Display::DisplayObject* frameControlObject() const override;
-
-    private:
-        MainPage* page_;
-    };
-
     void playSound(int id);
     // A display object of class T on a new empty object of the stage, added
     // to this page and named.
@@ -187,12 +168,10 @@ private:
     void disposeWindow(Tavolin::Core::Display::DisplayObject* window);
     void removeButtonHandlers();
 
-    Channel _channel{*this};
     Handle<Tavolin::Core::Display::Sprite> _gameArea;
     Handle<Tavolin::Core::Display::Sprite> _shootingArm;
-    Handle<Timeout> _timeoutObject;
-    std::unique_ptr<GameLogic> _gameLogic;
-    std::unique_ptr<GameView> _gameView;
     int _level = 0;
     int _score = 0;
+    // Last: the level's view and logic go before the page's other parts.
+    LevelAssembly _assembly;
 };

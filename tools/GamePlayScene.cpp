@@ -3,11 +3,11 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <sstream>
 
 #include "core/Hashtable.hpp"
 #include "core/Log.hpp"
-#include "data/GameConfig.hpp"
 #include "display/DisplayTypes.hpp"
 #include "display/ParaReader.hpp"
 #include "display/Sprite.hpp"
@@ -16,17 +16,10 @@
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneDescription.hpp"
-#include "game/BottomRow.hpp"
-#include "game/Bubble.hpp"
 #include "game/GameTypes.hpp"
-#include "game/LevelConstants.hpp"
-#include "game/Timeout.hpp"
-#include "game/upcomingBubble.hpp"
-#include "tween/uTween.hpp"
 
 using Tavolin::Core::Display::DisplayObject;
 using Tavolin::Core::Display::Sprite;
-using Tavolin::Core::Display::uTween;
 using Tavolin::Core::Utils::Log;
 namespace Para = Tavolin::Core::Display::Para;
 
@@ -36,18 +29,14 @@ constexpr const char* kClipNames[] = {"ButtonClip", "Fireworks1Clip", "Fireworks
                                       "BounceClip", "SnapClip",       "NewrowClip",     "BurstClip",      "BonusScoreClip",
                                       "LevelFailClip", "LevelChearClip", "BeginClip"};
 
-std::string textField(const Hashtable& fields, std::string_view key) {
-    const Value* v = fields.Find(key);
-    if (v && v->is(Value::Kind::Text)) return v->asText();
-    Log::error("GamePlayPage: the scene names no \"" + std::string(key) + "\" template");
-    return {};
-}
-
 }  // namespace
 
 // --- the page -------------------------------------------------------------------
 
-GamePlayPage::GamePlayPage(Engine::Node& node) : DisplayObjectContainer(node) { setRole(Role::Page); }
+GamePlayPage::GamePlayPage(Engine::Node& node)
+    : DisplayObjectContainer(node), _assembly(*this, node, _random, "GamePlayPage") {
+    setRole(Role::Page);
+}
 
 GamePlayPage::~GamePlayPage() = default;
 
@@ -66,8 +55,7 @@ void GamePlayPage::onBind(const Hashtable& fields) {
     if (const Value* v = fields.Find("scoreNum")) {
         if (Engine::Node* n = v->asObject<Engine::Node>()) _scoreNum = n->behaviour<GameScoreScript>();
     }
-    currentBubble_link = textField(fields, "currentBubble_link");
-    Timeout_link = textField(fields, "Timeout_link");
+    _assembly.bind(fields);
 }
 
 void GamePlayPage::OnInit() {
@@ -75,7 +63,7 @@ void GamePlayPage::OnInit() {
     DisplayObject& frameControl = fc.addBehaviour<DisplayObject>();
     addChild(&frameControl, true);
     frameControl.name("frameControl");
-    _frameControl = &frameControl;
+    _assembly.frameControl = &frameControl;
     // The parts keep where the scene put them.
     if (DisplayObject* bar = _buttomkuang.get()) addChild(bar, false);
     if (Sprite* arm = _shootingArm.get()) addChild(arm, false);
@@ -90,31 +78,7 @@ void GamePlayPage::OnInit() {
 void GamePlayPage::score(int value) {
     const int old = _score;
     _score = value;
-    GameScoreScript* digits = _scoreNum.get();
-    if (!digits) return;
-    if (value < old) {
-        digits->setNumber(value < 0 ? 0 : value);
-        return;
-    }
-    const int increase = value - old;
-    digits->TweenToNumber(increase, Hashtable{{"addNum", increase < 150 ? 5 : increase / 30}});
-}
-
-upcomingBubble* GamePlayPage::CreateSymbolBubble() {
-    if (currentBubble_link.empty()) return nullptr;
-    Engine::Node* n = node().scene().instantiate(currentBubble_link);
-    if (!n) return nullptr;
-    auto* g = n->behaviour<upcomingBubble>();
-    if (!g) {
-        Log::error("GamePlayPage: template \"" + currentBubble_link + "\" has no upcomingBubble");
-        node().scene().destroy(*n);
-    }
-    return g;
-}
-
-upcomingBubble* GamePlayPage::upcomingBubbleAt(int number) {
-    if (number < 1 || number >= static_cast<int>(_row.size())) return nullptr;
-    return _row[static_cast<std::size_t>(number)].get();
+    LevelAssembly::showScore(_scoreNum.get(), old, value);
 }
 
 SoundBase* GamePlayPage::soundPlayer() { return _soundPlayer.get(); }
@@ -122,74 +86,21 @@ SoundBase* GamePlayPage::soundPlayer() { return _soundPlayer.get(); }
 void GamePlayPage::startLevel(int level, int score, DynamicObjectRef constants) {
     endLevel();
     _burstSteps.clear();
-    for (std::size_t i = 0; i < BottomRow::SIZE; ++i) {
-        upcomingBubble* g = CreateSymbolBubble();
-        if (g) {
-            addChild(g, true);
-            BottomRow::place(*g, i);
-        }
-        _row.emplace_back(g);
-    }
-    if (Engine::Node* n = Timeout_link.empty() ? nullptr : node().scene().instantiate(Timeout_link)) {
-        if (Timeout* t = n->behaviour<Timeout>()) {
-            addChild(t, true);
-            t->init();
-            _timeoutObject = t;
-        } else {
-            Log::error("GamePlayPage: template \"" + Timeout_link + "\" has no Timeout");
-            node().scene().destroy(*n);
-        }
-    }
-    if (!constants) constants = LevelConstants::build(level);
-    if (Sprite* area = _gameArea.get()) {
-        area->mouseChildren(true);
-        area->mouseEnabled(true);
-    }
     _score = score;
     if (GameScoreScript* digits = _scoreNum.get()) digits->ReInit(score);
-    _gameLogic = std::make_unique<GameLogic>(_channel, std::move(constants), score, level);
-    _gameView = std::make_unique<GameView>(*this, *_gameLogic);
-    _gameLogic->start();
+    _assembly.build(level, score, std::move(constants));
+    _assembly.start();
 }
 
 void GamePlayPage::endLevel() {
-    if (Timeout* t = _timeoutObject.get()) {
-        t->stop();
-        t->Dispose();
-    }
-    _timeoutObject.reset();
-    if (_gameView) _gameView->Dispose();
-    if (_gameLogic) _gameLogic->Dispose();
-    _gameView.reset();
-    _gameLogic.reset();
-    for (const Handle<upcomingBubble>& h : _row) {
-        if (upcomingBubble* g = h.get()) g->Dispose();
-    }
-    _row.clear();
+    _assembly.releaseEvents();
+    _assembly.releaseLevel();
 }
 
 void GamePlayPage::TimeOutBurst(const Value& Para) {
-    if (!Para.is(Value::Kind::Table) || !Para.asTable()) {
-        Log::error("GamePlayPage.TimeOutBurst: no table of \"bubble\", \"vo\" and \"burstIndex\"");
-        return;
+    if (const std::optional<LevelAssembly::BurstStep> step = _assembly.burst(Para)) {
+        _burstSteps.push_back({node().scene().time(), step->burstIndex, step->skipped});
     }
-    const Hashtable& p = *Para.asTable();
-    const Bubble* bubble = p.Get("bubble").asObject<Bubble>();
-    upcomingBubble* vo = p.Get("vo").asObject<upcomingBubble>();
-    const Value index = p.Get("burstIndex");
-    const int burstIndex = index.isNumber() ? index.asInt() : 0;
-    BurstStep step{node().scene().time(), burstIndex, false};
-    if (bubble && bubble->enabled()) {
-        step.skipped = true;
-        _burstSteps.push_back(step);
-        return;
-    }
-    _burstSteps.push_back(step);
-    if (SoundManage* s = _soundPlayer.get()) {
-        s->PlaySound(GameConfig::BurstClip, 1, 0, 0);
-        if (burstIndex % GameView::BONUS_SOUND_EVERY_BUBBLE == 4) s->PlaySound(GameConfig::BonusScoreClip, 1, 0, 0);
-    }
-    if (vo) vo->gotoAndPlay("burst");
 }
 
 void GamePlayPage::Dispose() {
@@ -197,10 +108,6 @@ void GamePlayPage::Dispose() {
     endLevel();
     DisplayObjectContainer::Dispose();
 }
-
-DisplayObject* GamePlayPage::Channel::frameControlObject() const { return page_->_frameControl.get(); }
-
-void GamePlayPage::Channel::stopMoveTweens() { uTween::Stop("move"); }
 
 // --- the scene --------------------------------------------------------------------
 
@@ -244,7 +151,7 @@ void GamePlayScene::build(std::string_view sceneJson, std::uint64_t seed) {
     }
     stage.addChild(page, true);
     page->OnInit();
-    page->_channel.seed(seed);
+    page->_random = Tavolin::Core::Utils::Pcg32(seed);
     _page = page;
 }
 

@@ -6,9 +6,11 @@
 // on the game area, drag to the aim point, release.
 //
 // For developer tools (bubbles-scene renders it to a picture) and for the
-// view's tests. The page does what the real playing page does for a level
-// (the bottom row, the scheduler, the logic, the view, the burst steps), and
-// leaves out the rest of it (windows, the level display, pop-ups, buttons).
+// view's tests. The page builds, runs and releases its level with the
+// playing page's own LevelAssembly (the bottom row, the scheduler, the
+// constants, the logic, the view, the burst steps), and leaves out the rest
+// of the playing page (windows, the level display, pop-ups, buttons). Its
+// rules draw from their own random source, seeded by the scene.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,10 +25,10 @@
 #include "effects/SoundManage.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/standalone/StandaloneServices.hpp"
-#include "game/PageChannel.hpp"
 #include "game/GameLogic.hpp"
 #include "game/GameView.hpp"
 #include "game/IGamePage.hpp"
+#include "game/LevelAssembly.hpp"
 #include "game/Timeout.hpp"
 #include "game/upcomingBubble.hpp"
 
@@ -58,10 +60,11 @@ public:
     // and the scheduler).
     void endLevel();
 
-    GameLogic* logic() const { return _gameLogic.get(); }
-    GameView* view() const { return _gameView.get(); }
+    GameLogic* logic() const { return _assembly.logic(); }
+    GameView* view() const { return _assembly.view(); }
     int score() const { return _score; }
-    upcomingBubble* currentBubble() const { return _row[0].get(); }
+    upcomingBubble* currentBubble() const { return _assembly.currentBubble(); }
+    const LevelAssembly& levelAssembly() const { return _assembly; }
     const std::vector<BurstStep>& burstSteps() const { return _burstSteps; }
 
     // Run by the scheduler for every burst or dropped bubble.
@@ -69,13 +72,13 @@ public:
 
     // IGamePage
     Tavolin::Core::Display::DisplayObjectContainer& pageObject() override { return *this; }
-    GameChannel& gameChannel() override { return _channel; }
+    GameChannel& gameChannel() override { return _assembly.channel(); }
     Tavolin::Core::Display::Sprite* gameArea() override { return _gameArea.get(); }
     Tavolin::Core::Display::Sprite* shootingArm() override { return _shootingArm.get(); }
-    upcomingBubble* upcomingBubbleAt(int number) override;
-    Timeout* timeoutObject() override { return _timeoutObject.get(); }
+    upcomingBubble* upcomingBubbleAt(int number) override { return _assembly.upcomingBubbleAt(number); }
+    Timeout* timeoutObject() override { return _assembly.timeoutObject(); }
     SoundBase* soundPlayer() override;
-    upcomingBubble* CreateSymbolBubble() override;
+    upcomingBubble* CreateSymbolBubble() override { return _assembly.createSymbolBubble(); }
     // Counts the score display up to the new value (sets it when lower).
     void score(int value) override;
 
@@ -89,37 +92,17 @@ protected:
     void disposeOnEndOfLife() override { GamePlayPage::Dispose(); }
 
 private:
-    class Channel final : public PageChannel {
-    public:
-        explicit Channel(GamePlayPage& page) : PageChannel(page.node()), page_(&page) {}
-        Tavolin::Core::Utils::RandomSource& random() override { return random_; }
-        void stopMoveTweens() override;
-        void seed(std::uint64_t s) { random_ = Tavolin::Core::Utils::Pcg32(s); }
-
-    protected:
-        Tavolin::Core::Display::DisplayObject* frameControlObject() const override;
-
-    private:
-        GamePlayPage* page_;
-        Tavolin::Core::Utils::Pcg32 random_{1};
-    };
-
-    Channel _channel{*this};
+    // The rules' random source, drawn by the level's logic only.
+    Tavolin::Core::Utils::Pcg32 _random{1};
     Handle<Tavolin::Core::Display::Sprite> _gameArea;
     Handle<Tavolin::Core::Display::Sprite> _shootingArm;
     Handle<Tavolin::Core::Display::DisplayObject> _buttomkuang;
     Handle<SoundManage> _soundPlayer;
-    Handle<Tavolin::Core::Display::DisplayObject> _frameControl;
     Handle<GameScoreScript> _scoreNum;
-    Handle<Timeout> _timeoutObject;
-    // currentBubble, then upcomingBubble1 .. upcomingBubble6.
-    std::vector<Handle<upcomingBubble>> _row;
-    std::string currentBubble_link;
-    std::string Timeout_link;
-    std::unique_ptr<GameLogic> _gameLogic;
-    std::unique_ptr<GameView> _gameView;
     int _score = 0;
     std::vector<BurstStep> _burstSteps;
+    // Last: the level's view and logic go before the page's other parts.
+    LevelAssembly _assembly;
 
     friend class GamePlayScene;
 };

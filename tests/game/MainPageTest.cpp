@@ -5,11 +5,15 @@
 //
 // Levels are decided quickly by laying out the field through the logic's
 // public API and firing one aimed shot.
+//
+// The tools' level page (the view's tests play on it) builds its level with
+// the page's own assembly; one case here holds the two to the same level.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,10 +22,15 @@
 #include "display/SimpleButton.hpp"
 #include "display/Sprite.hpp"
 #include "effects/GameScoreScript.hpp"
+#include "engine/Node.hpp"
+#include "engine/SpriteRenderer.hpp"
 #include "game/Bubble.hpp"
 #include "game/GameLogic.hpp"
+#include "game/LevelAssembly.hpp"
 #include "game/MainPage.hpp"
+#include "game/GameView.hpp"
 #include "game/Timeout.hpp"
+#include "game/upcomingBubble.hpp"
 #include "platform/FlowAds.hpp"
 #include "shell/LevelClear.hpp"
 #include "shell/LevelTip.hpp"
@@ -31,6 +40,7 @@
 #include "shell/WindowsBase.hpp"
 #include "shell/levelfail.hpp"
 #include "tests/shell/ShellFixture.hpp"
+#include "tools/GamePlayScene.hpp"
 
 namespace {
 
@@ -115,6 +125,80 @@ protected:
         return t;
     }
 };
+
+// A level as it stands when built: the field row by row ("." for an empty
+// slot, else the colour's number), the launcher's and the next colour, the
+// bottom row as placed and pictured, the view's graphics.
+struct LevelPicture {
+    std::vector<std::string> field;
+    std::string current, upcoming;
+    std::vector<std::string> row;
+    std::size_t graphics = 0;
+};
+
+LevelPicture pictureOf(const LevelAssembly& level) {
+    LevelPicture p;
+    const GameLogic* logic = level.logic();
+    if (!logic || !level.view()) return p;
+    for (int r = 0; r < logic->numRows(); ++r) {
+        std::string line;
+        for (int c = 0; c < logic->numCols(); ++c) {
+            const Bubble& b = logic->bubbleAt(r, c);
+            line += b.enabled() ? b.type().back() : '.';
+        }
+        p.field.push_back(line);
+    }
+    p.current = logic->currentBubbleType();
+    p.upcoming = logic->upcomingBubbleType();
+    for (int i = 0; i <= IGamePage::NUM_ROW_GRAPHICS; ++i) {
+        const upcomingBubble* g = i == 0 ? level.currentBubble() : level.upcomingBubbleAt(i);
+        std::ostringstream text;
+        if (g) {
+            const auto* ball = g->ball();
+            text << g->name() << " (" << g->x() << ", " << g->y() << ") x" << g->scaleX() << " "
+                 << (ball && ball->node().renderer() ? ball->node().renderer()->texture() : "-");
+        }
+        p.row.push_back(text.str());
+    }
+    p.graphics = level.view()->numBubbleGraphics();
+    return p;
+}
+
+TEST_F(MainPageTest, TheToolsLevelPageBuildsTheLevelThisPageBuildsFromTheSameSeed) {
+    struct Case {
+        int level;
+        std::uint64_t seed;
+    };
+    for (const Case c : {Case{1, 7}, Case{4, 1}, Case{12, 3}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", seed " + std::to_string(c.seed));
+        // One game at a time: the tools' scene runs alone.
+        stopGame();
+        LevelPicture tool;
+        {
+            GamePlayScene play(GamePlayScene::readSceneFile(GamePlayScene::defaultScenePath()), c.seed);
+            ASSERT_TRUE(play.ok());
+            play.page()->startLevel(c.level, 0);
+            tool = pictureOf(play.page()->levelAssembly());
+        }
+        startGame();
+        MainPage* p = enterGame();
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(p->LevelTip_Object);
+        // The level's rules draw from the scene's source from the start on.
+        p->level(c.level);
+        scene().random() = Tavolin::Core::Utils::Pcg32(c.seed);
+        p->handleCloseLevelTip();
+        ASSERT_NE(p->gameLogic(), nullptr);
+        const LevelPicture page = pictureOf(p->levelAssembly());
+
+        ASSERT_FALSE(tool.field.empty());
+        EXPECT_EQ(tool.field, page.field);
+        EXPECT_EQ(tool.current, page.current);
+        EXPECT_EQ(tool.upcoming, page.upcoming);
+        EXPECT_EQ(tool.row, page.row);
+        EXPECT_EQ(tool.graphics, page.graphics);
+    }
+}
 
 TEST_F(MainPageTest, EveryFifthBurstOfAShotAddsTheBonusSound) {
     for (const int group : {5, 10}) {
@@ -217,7 +301,7 @@ TEST(MainPageScore, CountsUpInStepsOfFiveBelow150ElseAThirtieth) {
         int increase, step;
     };
     for (const Case c : {Case{1, 5}, Case{100, 5}, Case{149, 5}, Case{150, 5}, Case{300, 10}, Case{3000, 100}}) {
-        EXPECT_EQ(MainPage::countUpStep(c.increase), c.step) << "increase " << c.increase;
+        EXPECT_EQ(LevelAssembly::countUpStep(c.increase), c.step) << "increase " << c.increase;
     }
 }
 
