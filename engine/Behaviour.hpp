@@ -8,12 +8,17 @@
 //   updates and due waits, for behaviours whose callbacks() asked for them;
 // - onPointerDown() when a press lands on the node's collider, then
 //   onPointerHeld() every later frame while the pointer stays down, and
-//   onPointerUp() when it is released, wherever it is then;
+//   onPointerUp() when it is released, wherever it is then, or
+//   onPointerCancel() when the press ends without the player (focus lost);
+// - onKey() for every key or controller button event, before the frame's
+//   updates, for behaviours whose callbacks() asked for keys (kKeys), in
+//   attach order;
 // - onEndOfLife() once, at the end of the frame in which the node (or an
 //   ancestor) was destroyed, before any memory is freed.
 // Update, after-update and pointer hooks reach only behaviours whose node is
 // active (itself and all its ancestors) and not being destroyed.
 #include "core/Hashtable.hpp"
+#include "engine/KeyEvent.hpp"
 #include "engine/MessageTable.hpp"
 
 namespace Engine {
@@ -23,7 +28,7 @@ class Scene;
 
 class Behaviour {
 public:
-    enum Callback : unsigned { kUpdate = 1u, kAfterUpdate = 2u };
+    enum Callback : unsigned { kUpdate = 1u, kAfterUpdate = 2u, kKeys = 4u };
 
     explicit Behaviour(Node& node) : node_(&node) {}
     virtual ~Behaviour() = default;
@@ -40,6 +45,8 @@ public:
     virtual void onPointerDown() {}
     virtual void onPointerHeld() {}
     virtual void onPointerUp() {}
+    virtual void onPointerCancel() { onPointerUp(); }
+    virtual void onKey(const KeyEvent& /*event*/) {}
     virtual void onEndOfLife() {}
     // The fields of a template instance, after the whole instance is built
     // (so references by child name resolve). Unknown keys are the class's
@@ -54,6 +61,7 @@ private:
     Node* node_;
     unsigned updateSlot_ = kNoSlot;
     unsigned afterUpdateSlot_ = kNoSlot;
+    unsigned keySlot_ = kNoSlot;
     bool endOfLifeDone_ = false;
 };
 

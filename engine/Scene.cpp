@@ -28,6 +28,7 @@ constexpr int kMaxEndOfLifeRounds = 64;
 Scene::Scene() {
     nodes_.reserve(64);
     input_.reserve(16);
+    keys_.reserve(16);
     Node& cameraNode = createNode("Main Camera");
     cameraNode.setLocalPosition({0, 0, -10});
     cameraNode.addCamera();
@@ -110,6 +111,10 @@ void Scene::registerBehaviour(Behaviour& b) {
     if (wants & Behaviour::kAfterUpdate) {
         b.afterUpdateSlot_ = static_cast<unsigned>(afterUpdates_.size());
         afterUpdates_.push_back(&b);
+    }
+    if (wants & Behaviour::kKeys) {
+        b.keySlot_ = static_cast<unsigned>(keyListeners_.size());
+        keyListeners_.push_back(&b);
     }
 }
 
@@ -224,6 +229,7 @@ void Scene::runFrame(double seconds) {
     if (listHoles_) {
         compact(updates_, &Behaviour::updateSlot_);
         compact(afterUpdates_, &Behaviour::afterUpdateSlot_);
+        compact(keyListeners_, &Behaviour::keySlot_);
         listHoles_ = false;
     }
 }
@@ -246,16 +252,42 @@ void Scene::processInput() {
                 }
                 break;
             }
-            case PointerEvent::Kind::Release: {
+            case PointerEvent::Kind::Release:
+            case PointerEvent::Kind::Cancel: {
                 pointerDown_ = false;
                 Node* n = pressed_.get();
                 pressed_.reset();
-                if (n) deliverPointer(*n, &Behaviour::onPointerUp);
+                if (n) {
+                    deliverPointer(*n, e.kind == PointerEvent::Kind::Cancel ? &Behaviour::onPointerCancel
+                                                                              : &Behaviour::onPointerUp);
+                }
                 break;
             }
         }
     }
     input_.clear();
+    // Keys after the pointer, each to every listener in attach order; the
+    // held state is updated before the listeners see the event.
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        const KeyEvent e = keys_[i];
+        keyDown_[static_cast<std::size_t>(e.key)] = e.kind == KeyEvent::Kind::Press;
+        const std::size_t n = keyListeners_.size();
+        for (std::size_t j = 0; j < n; ++j) {
+            Behaviour* b = keyListeners_[j];
+            if (!b) continue;
+            const Node& node = b->node();
+            if (node.destroyRequested_ || !node.activeInHierarchy()) continue;
+            b->onKey(e);
+        }
+    }
+    keys_.clear();
+}
+
+void Scene::releaseAllKeys() {
+    for (std::size_t k = 0; k < keyDown_.size(); ++k) {
+        if (keyDown_[k]) keys_.push_back({KeyEvent::Kind::Release, static_cast<Key>(k), false});
+    }
+    stickX_ = 0;
 }
 
 void Scene::deliverPointer(Node& node, void (Behaviour::*hook)()) {
@@ -335,6 +367,7 @@ void Scene::freeNode(std::unique_ptr<Node>& slot) {
     for (const auto& b : n.behaviours_) {
         if (b->updateSlot_ != Behaviour::kNoSlot) updates_[b->updateSlot_] = nullptr;
         if (b->afterUpdateSlot_ != Behaviour::kNoSlot) afterUpdates_[b->afterUpdateSlot_] = nullptr;
+        if (b->keySlot_ != Behaviour::kNoSlot) keyListeners_[b->keySlot_] = nullptr;
         listHoles_ = true;
     }
     if (n.camera_) cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), n.camera_.get()), cameras_.end());

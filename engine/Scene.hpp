@@ -5,7 +5,9 @@
 //   1. the clock moves on by the frame length;
 //   2. queued pointer events, in order: a press goes to the top-most enabled
 //      collider under the pointer (onPointerDown); a release goes to the
-//      node the press began on, wherever the pointer is (onPointerUp);
+//      node the press began on, wherever the pointer is (onPointerUp; a
+//      cancel as onPointerCancel); then the queued key events, in order, to
+//      every behaviour that listens for keys (onKey);
 //   3. onPointerHeld to that node, when the press began in an earlier frame
 //      and the pointer is still down;
 //   4. onUpdate of every behaviour that asked for it, in attach order;
@@ -21,6 +23,7 @@
 // layer, then sorting order, of the node's renderer (a node without one
 // counts as the default layer, order 0), then the nearer depth (smaller z),
 // then the node made last.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +35,7 @@
 #include "engine/BehaviourTypes.hpp"
 #include "engine/Clock.hpp"
 #include "engine/Node.hpp"
+#include "engine/KeyEvent.hpp"
 #include "engine/PointerEvent.hpp"
 #include "engine/Template.hpp"
 #include "engine/WaitQueue.hpp"
@@ -89,6 +93,16 @@ public:
     std::size_t pendingWaits() const { return waits_.pending(); }
 
     void queuePointer(PointerEvent event) { input_.push_back(event); }
+    // Key and controller button events, delivered with the next frame after
+    // the pointer's (step 2), to the behaviours that asked for keys.
+    void queueKey(KeyEvent event) { keys_.push_back(event); }
+    // Every key held is let go with the next frame (the focus went away:
+    // its releases will not come).
+    void releaseAllKeys();
+    bool keyDown(Key key) const { return keyDown_[static_cast<std::size_t>(key)]; }
+    // The controller's left stick, sideways: -1 (left) to 1, 0 at rest.
+    float stickX() const { return stickX_; }
+    void setStickX(float x) { stickX_ = x < -1 ? -1 : (x > 1 ? 1 : x); }
     Vec2 pointerScreenPosition() const { return pointer_; }
     Vec2 pointerWorldPosition() const { return screenToWorld(pointer_); }
     bool pointerIsDown() const { return pointerDown_; }
@@ -159,6 +173,10 @@ private:
 
     std::vector<Behaviour*> updates_;
     std::vector<Behaviour*> afterUpdates_;
+    std::vector<Behaviour*> keyListeners_;
+    std::vector<KeyEvent> keys_;
+    std::array<bool, static_cast<std::size_t>(Key::Count)> keyDown_{};
+    float stickX_ = 0;
     bool listHoles_ = false;
     std::vector<Camera*> cameras_;
 

@@ -25,8 +25,16 @@
 //   the name showed before; the backend keeps its own copy. The headless
 //   backend only records it.
 // - takeFocusLoss() is true once after the game lost the input focus (or
-//   went to the background) since the last call; never on the headless
-//   backend.
+//   went to the background) since the last call; on the headless backend
+//   only when a test made it lose the focus. With a focus loss, a press in
+//   progress ends as a Cancel (never as a release) and every held key is
+//   let go.
+// - Keys and controller buttons reach the scene with queueKey, in the
+//   order they happened, like the pointer; the controller's left stick with
+//   setStickX. Controllers may come and go while the game runs.
+// - setFullscreen(on) switches the window between full screen and a
+//   window (false where there is no window); requestQuit() asks the backend
+//   to end the game, as closing the window would.
 // - devicePixels() is the size in device pixels of what the game is shown
 //   on: the window's drawable (twice its size on a 2x HiDPI screen), the
 //   headless backend's screen size. The scene's screen size is what input
@@ -53,6 +61,9 @@ public:
     virtual bool takeFocusLoss() { return false; }
     virtual void addTexture(std::string_view name, const Image& picture) = 0;
     virtual Vec2 devicePixels() const = 0;
+    virtual bool fullscreen() const { return false; }
+    virtual bool setFullscreen(bool /*on*/) { return false; }
+    virtual void requestQuit() = 0;
 };
 
 }  // namespace Engine

@@ -22,6 +22,10 @@ public:
     void onPointerDown() override { hook("down", onDownDo); }
     void onPointerHeld() override { hook("held", nullptr); }
     void onPointerUp() override { hook("up", nullptr); }
+    void onPointerCancel() override { hook("cancel", nullptr); }
+    void onKey(const Engine::KeyEvent& e) override {
+        hook(e.kind == Engine::KeyEvent::Kind::Press ? (e.repeat ? "key+repeat" : "key+") : "key-", nullptr);
+    }
     void onEndOfLife() override { hook("end", onEndDo); }
 
     std::function<void()> onUpdateDo, onAfterDo, onDownDo, onEndDo;

@@ -44,3 +44,39 @@ TEST(HeadlessRuntime, FramesLastWhatTheCallerChoseAndInputArrivesWithTheNextFram
     EXPECT_EQ(rt.run(), 0);
     EXPECT_EQ(rt.scene().time(), 1.25);
 }
+
+// Keys reach every listener in attach order after the pointer, the held
+// state is current when they arrive, and a focus loss cancels a press
+// (never a release) and lets the held keys go.
+TEST(HeadlessRuntime, KeysAndAFocusLossReachTheSceneAsTheyWouldFromAWindow) {
+    Journal j;
+    Engine::StandaloneServices services;
+    HeadlessBackend& hb = services.backend;
+    Runtime rt(services);
+    Probe& a = rt.scene().createNode("a").addBehaviour<Probe>(j, Engine::Behaviour::kKeys);
+    rt.scene().createNode("b").addBehaviour<Probe>(j, Engine::Behaviour::kKeys);
+    Probe& quiet = rt.scene().createNode("quiet").addBehaviour<Probe>(j, Engine::Behaviour::kKeys);
+    quiet.node().setActive(false);
+    a.node().addCollider();
+
+    hb.press(240, 400);
+    hb.keyDown(Engine::Key::Left);
+    hb.keyDown(Engine::Key::Left, true);
+    rt.frame();
+    EXPECT_EQ(j, (Journal{"a.down", "a.key+", "b.key+", "a.key+repeat", "b.key+repeat"}));
+    EXPECT_TRUE(rt.scene().keyDown(Engine::Key::Left));
+    EXPECT_FALSE(hb.takeFocusLoss());
+
+    j.clear();
+    hb.loseFocus();
+    rt.frame();
+    EXPECT_EQ(j, (Journal{"a.cancel", "a.key-", "b.key-"}));
+    EXPECT_FALSE(rt.scene().keyDown(Engine::Key::Left));
+    EXPECT_FALSE(rt.scene().pointerIsDown());
+    EXPECT_TRUE(hb.takeFocusLoss());
+    EXPECT_FALSE(hb.takeFocusLoss());
+
+    hb.stick(-2.0f);
+    rt.frame();
+    EXPECT_EQ(rt.scene().stickX(), -1.0f);
+}

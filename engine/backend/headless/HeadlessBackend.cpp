@@ -18,9 +18,27 @@ void HeadlessBackend::attach(Scene& scene) {
 double HeadlessBackend::beginFrame() {
     if (scene_) {
         for (const PointerEvent& e : pending_) scene_->queuePointer(e);
+        for (const KeyEvent& e : keys_) scene_->queueKey(e);
+        if (stick_) scene_->setStickX(*stick_);
     }
     pending_.clear();
+    keys_.clear();
+    stick_.reset();
     return frameSeconds_;
+}
+
+void HeadlessBackend::queue(PointerEvent::Kind kind, float x, float y) {
+    pending_.push_back({kind, {x, y}});
+    lastPointer_ = {x, y};
+    if (kind == PointerEvent::Kind::Press) pressed_ = true;
+    if (kind == PointerEvent::Kind::Release || kind == PointerEvent::Kind::Cancel) pressed_ = false;
+}
+
+void HeadlessBackend::loseFocus() {
+    if (pressed_) queue(PointerEvent::Kind::Cancel, lastPointer_.x, lastPointer_.y);
+    keys_.clear();
+    if (scene_) scene_->releaseAllKeys();
+    focusLost_ = true;
 }
 
 void HeadlessBackend::addTexture(std::string_view name, const Image& picture) {

@@ -1,13 +1,17 @@
 #pragma once
 // The backend without a window, for tests, tools and the simulator: a
 // manual clock (each frame lasts what the caller chose), synthetic pointer
-// events at screen points, and a screen size set by hand (480 x 800 until
+// events at screen points, synthetic keys, controller buttons and stick,
+// a focus loss on request, and a screen size set by hand (480 x 800 until
 // set). Frames are shown nowhere; pictures given to addTexture are kept by
 // name, for screenshots and tests.
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/KeyEvent.hpp"
 #include "engine/PointerEvent.hpp"
 #include "engine/backend/Backend.hpp"
 #include "engine/services/Image.hpp"
@@ -41,16 +45,39 @@ public:
     void move(float x, float y) { queue(PointerEvent::Kind::Move, x, y); }
     void release(float x, float y) { queue(PointerEvent::Kind::Release, x, y); }
 
-    void requestQuit() { quit_ = true; }
+    void requestQuit() override { quit_ = true; }
+    bool takeFocusLoss() override { return std::exchange(focusLost_, false); }
+    // Full screen is only a flag here: the game's own switch can be tested.
+    bool fullscreen() const override { return fullscreen_; }
+    bool setFullscreen(bool on) override {
+        fullscreen_ = on;
+        return true;
+    }
+
+    // Keys and controller buttons delivered with the next frame, in order.
+    void keyDown(Key key, bool repeat = false) { keys_.push_back({KeyEvent::Kind::Press, key, repeat}); }
+    void keyUp(Key key) { keys_.push_back({KeyEvent::Kind::Release, key, false}); }
+    // The controller's left stick, sideways (-1 to 1), from the next frame.
+    void stick(float x) { stick_ = x; }
+    // The window loses the focus, as the window system would take it: a
+    // press in progress is cancelled, held keys let go, and takeFocusLoss()
+    // answers true once.
+    void loseFocus();
 
 private:
-    void queue(PointerEvent::Kind kind, float x, float y) { pending_.push_back({kind, {x, y}}); }
+    void queue(PointerEvent::Kind kind, float x, float y);
 
     Scene* scene_ = nullptr;
     double frameSeconds_ = kDefaultFrameSeconds;
     float width_ = 480;
     float height_ = 800;
     std::vector<PointerEvent> pending_;
+    std::vector<KeyEvent> keys_;
+    std::optional<float> stick_;
+    bool pressed_ = false;
+    Vec2 lastPointer_{0, 0};
+    bool focusLost_ = false;
+    bool fullscreen_ = false;
     std::map<std::string, Image, std::less<>> textures_;
     bool quit_ = false;
 };

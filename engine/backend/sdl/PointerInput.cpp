@@ -51,7 +51,7 @@ void PointerInput::handle(const SDL_Event& event, Vec2 logical, std::vector<Poin
 void PointerInput::lost(std::vector<PointerEvent>& out) {
     if (owner_ == Owner::None) return;
     owner_ = Owner::None;
-    out.push_back({PointerEvent::Kind::Release, last_});
+    out.push_back({PointerEvent::Kind::Cancel, last_});
 }
 
 }  // namespace Engine::Sdl

@@ -21,8 +21,9 @@ public:
     // `logical` is the logical screen size, for the normalised finger
     // coordinates.
     void handle(const SDL_Event& event, Vec2 logical, std::vector<PointerEvent>& out);
-    // The pointer is gone (focus lost, app in background): a held press is
-    // released where the pointer was last seen.
+    // The pointer is gone (focus lost, app in background, out of the
+    // window): a held press is cancelled where the pointer was last seen,
+    // never released (a release would fire the launcher).
     void lost(std::vector<PointerEvent>& out);
     bool down() const { return owner_ != Owner::None; }
 

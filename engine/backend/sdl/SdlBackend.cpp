@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "core/Log.hpp"
 #include "engine/Scene.hpp"
+#include "engine/backend/sdl/KeyInput.hpp"
 #include "engine/backend/sdl/PointerInput.hpp"
 #include "engine/backend/sdl/SceneDrawer.hpp"
 #include "engine/backend/sdl/SdlHandles.hpp"
@@ -38,12 +40,19 @@ struct SdlBackend::Impl {
     // Declared so that they are freed in the safe order: textures, renderer,
     // window, then the video subsystem.
     Subsystem video{SDL_INIT_VIDEO | SDL_INIT_EVENTS};
+    // Controllers are optional: without the subsystem the keyboard plays.
+    Subsystem pads{SDL_INIT_GAMECONTROLLER};
     WindowPtr window;
     RendererPtr renderer;
     TextureCache textures;
     SceneDrawer drawer;
     PointerInput input;
     std::vector<PointerEvent> pending;
+    KeyInput keys;
+    std::vector<KeyEvent> pendingKeys;
+    std::optional<float> stick;
+    // The focus went: held keys are let go with this frame.
+    bool releaseKeys = false;
 
     Scene* scene = nullptr;
     bool vsync = false;
@@ -148,7 +157,9 @@ void SdlBackend::Impl::pumpEvents(bool& quit) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         input.lost(pending);
                         focusLost = true;
+                        releaseKeys = true;
                         break;
+                    case SDL_WINDOWEVENT_LEAVE: input.lost(pending); break;
                     // What the window showed may be gone (uncovered, a new
                     // surface after a resize, back from minimised).
                     case SDL_WINDOWEVENT_SHOWN:
@@ -164,8 +175,12 @@ void SdlBackend::Impl::pumpEvents(bool& quit) {
             case SDL_APP_WILLENTERBACKGROUND:
                 input.lost(pending);
                 focusLost = true;
+                releaseKeys = true;
                 break;
-            default: input.handle(e, size, pending); break;
+            default:
+                input.handle(e, size, pending);
+                keys.handle(e, pendingKeys, stick);
+                break;
         }
     }
 }
@@ -237,12 +252,19 @@ bool SdlBackend::takeFocusLoss() {
 
 double SdlBackend::beginFrame() {
     impl_->pending.clear();
+    impl_->pendingKeys.clear();
     impl_->pumpEvents(quit_);
-    if (impl_->scene) {
-        for (const PointerEvent& e : impl_->pending) impl_->scene->queuePointer(e);
-        impl_->scene->setScreenSize(impl_->logical());
+    if (Scene* scene = impl_->scene) {
+        for (const PointerEvent& e : impl_->pending) scene->queuePointer(e);
+        if (impl_->releaseKeys) scene->releaseAllKeys();
+        for (const KeyEvent& e : impl_->pendingKeys) scene->queueKey(e);
+        if (impl_->stick) scene->setStickX(*impl_->stick);
+        scene->setScreenSize(impl_->logical());
     }
     impl_->pending.clear();
+    impl_->pendingKeys.clear();
+    impl_->stick.reset();
+    impl_->releaseKeys = false;
 
     const Uint64 now = SDL_GetPerformanceCounter();
     double seconds = 0;
@@ -298,6 +320,20 @@ Vec2 SdlBackend::devicePixels() const {
         return {static_cast<float>(w), static_cast<float>(h)};
     }
     return impl_->logical();
+}
+
+bool SdlBackend::fullscreen() const {
+    return impl_->window && (SDL_GetWindowFlags(impl_->window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool SdlBackend::setFullscreen(bool on) {
+    if (!impl_->window) return false;
+    if (SDL_SetWindowFullscreen(impl_->window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::warning(std::string("SDL backend: cannot switch full screen: ") + SDL_GetError());
+        return false;
+    }
+    impl_->drawer.redrawAll();
+    return true;
 }
 
 }  // namespace Engine::Sdl

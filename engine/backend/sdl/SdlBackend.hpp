@@ -67,7 +67,9 @@ public:
     bool takeFocusLoss() override;
     void addTexture(std::string_view name, const Image& picture) override;
     Vec2 devicePixels() const override;
-    void requestQuit() { quit_ = true; }
+    bool fullscreen() const override;
+    bool setFullscreen(bool on) override;
+    void requestQuit() override { quit_ = true; }
 
     // SDL's name of the renderer in use ("software", "opengl", ...).
     std::string rendererName() const;
