@@ -271,14 +271,7 @@ void Scene::processInput() {
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         const KeyEvent e = keys_[i];
         keyDown_[static_cast<std::size_t>(e.key)] = e.kind == KeyEvent::Kind::Press;
-        const std::size_t n = keyListeners_.size();
-        for (std::size_t j = 0; j < n; ++j) {
-            Behaviour* b = keyListeners_[j];
-            if (!b) continue;
-            const Node& node = b->node();
-            if (node.destroyRequested_ || !node.activeInHierarchy()) continue;
-            b->onKey(e);
-        }
+        runPass(keyListeners_, [&e](Behaviour& b) { b.onKey(e); });
     }
     keys_.clear();
 }
@@ -298,6 +291,11 @@ void Scene::deliverPointer(Node& node, void (Behaviour::*hook)()) {
 }
 
 void Scene::runPass(std::vector<Behaviour*>& list, void (Behaviour::*hook)()) {
+    runPass(list, [hook](Behaviour& b) { (b.*hook)(); });
+}
+
+template <class F>
+void Scene::runPass(std::vector<Behaviour*>& list, F&& call) {
     // Up to the size at the start: behaviours attached meanwhile join next
     // frame. Entries are only nulled at the end of the frame, so every
     // pointer read here is alive.
@@ -307,7 +305,7 @@ void Scene::runPass(std::vector<Behaviour*>& list, void (Behaviour::*hook)()) {
         if (!b) continue;
         const Node& node = b->node();
         if (node.destroyRequested_ || !node.activeInHierarchy()) continue;
-        (b->*hook)();
+        call(*b);
     }
 }
 

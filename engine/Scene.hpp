@@ -157,6 +157,8 @@ private:
     void processInput();
     void deliverPointer(Node& node, void (Behaviour::*hook)());
     void runPass(std::vector<Behaviour*>& list, void (Behaviour::*hook)());
+    template <class F>
+    void runPass(std::vector<Behaviour*>& list, F&& call);  // defined and used in Scene.cpp only
     void flushDestroyed();
     bool endOfLifePostOrder(Node& node);
     void freeNode(std::unique_ptr<Node>& slot);
