@@ -65,7 +65,11 @@ Wire::State Wire::step(short revents, Clock::time_point now) {
         return fail(std::string(kTimeout) + " (Connection timed out after " + std::to_string(connectMs_) + " milliseconds)");
     }
     if (now >= finishBy_) {
-        return fail(timedOut(totalMs_, " with " + std::to_string(sink_.body.size()) + " bytes received"));
+        std::string more = " with " + std::to_string(sink_.body.size()) + " bytes received";
+        if (step_ == Step::Head && interim_ > 0) {
+            more += ", after " + std::to_string(interim_) + " interim answers and no final one";
+        }
+        return fail(timedOut(totalMs_, more));
     }
     return State::Working;
 }
@@ -171,10 +175,20 @@ Wire::State Wire::send() {
 Wire::State Wire::receive() {
     char buffer[16 * 1024];
     std::size_t budget = kReadBudget;
+    // Of the budget, what heads may take: interim answers without end are
+    // read a share per step, the rest stays in the socket (which poll then
+    // still reports readable).
+    std::size_t headBudget = kHeadBudget;
     while (budget > 0) {
-        const ssize_t n = ::recv(fd_.get(), buffer, std::min(sizeof buffer, budget), 0);
+        std::size_t want = std::min(sizeof buffer, budget);
+        if (step_ == Step::Head) {
+            if (headBudget == 0) return State::Working;
+            want = std::min(want, headBudget);
+        }
+        const ssize_t n = ::recv(fd_.get(), buffer, want, 0);
         if (n > 0) {
             budget -= static_cast<std::size_t>(n);
+            if (step_ == Step::Head) headBudget -= static_cast<std::size_t>(n);
             received_ = true;
             const State s = feed(buffer, static_cast<std::size_t>(n));
             if (s != State::Working) return s;
@@ -200,34 +214,78 @@ Wire::State Wire::endOfStream() {
 Wire::State Wire::feed(const char* data, std::size_t n) {
     if (step_ == Step::Body) return body(data, n);
     input_.append(data, n);
+    // Each head is consumed where it is found, and the search goes on from
+    // where it stopped: a run of interim answers costs time linear in its
+    // bytes, not a search over all that is buffered for each answer.
+    std::size_t start = 0;  // where the head being read begins in input_
     while (step_ == Step::Head) {
-        std::size_t end = input_.find("\r\n\r\n");
-        std::size_t skip = 4;
-        if (const std::size_t lf = input_.find("\n\n"); lf < end) {
-            end = lf;
-            skip = 2;
-        }
+        std::size_t skip = 0;
+        const std::size_t end = headEnd(start, skip);
         if (end == std::string::npos) {
-            if (input_.size() > kMaxHead) return fail(std::string(kWeirdReply) + " (a header larger than 64 kB)");
+            if (input_.size() - start > kMaxHead) return fail(std::string(kWeirdReply) + " (a header larger than 64 kB)");
+            input_.erase(0, start);
+            searched_ -= start;
             return State::Working;
         }
-        if (end > kMaxHead) return fail(std::string(kWeirdReply) + " (a header larger than 64 kB)");
-        const State s = head(std::string_view(input_).substr(0, end));
+        if (end - start > kMaxHead) return fail(std::string(kWeirdReply) + " (a header larger than 64 kB)");
+        const State s = head(std::string_view(input_).substr(start, end - start));
         if (s != State::Working) return s;
-        input_.erase(0, end + skip);
+        start = end + skip;
+        searched_ = start;
         if (status_ >= 100 && status_ < 200) {
             status_ = 0;  // an interim answer: the real one follows
+            ++interim_;
             continue;
         }
     }
     // What came after the head is the start of the body.
+    input_.erase(0, start);
+    searched_ = 0;
     std::string rest;
     rest.swap(input_);
     return rest.empty() ? bodyComplete() : body(rest.data(), rest.size());
 }
 
+std::size_t Wire::headEnd(std::size_t start, std::size_t& skip) {
+    const char* d = input_.data();
+    const std::size_t size = input_.size();
+    std::size_t i = std::max(searched_, start);
+    while (i < size) {
+        const void* hit = std::memchr(d + i, '\n', size - i);
+        if (!hit) {
+            scanned_ += size - i;
+            i = size;
+            break;
+        }
+        const std::size_t lf = static_cast<std::size_t>(static_cast<const char*>(hit) - d);
+        scanned_ += lf + 1 - i;
+        if (lf + 1 >= size) {  // what follows the line feed decides, and is still to come
+            i = lf;
+            break;
+        }
+        if (d[lf + 1] == '\n') {
+            skip = 2;
+            return lf;
+        }
+        if (d[lf + 1] == '\r' && lf > start && d[lf - 1] == '\r') {
+            if (lf + 2 >= size) {
+                i = lf;
+                break;
+            }
+            if (d[lf + 2] == '\n') {
+                skip = 4;
+                return lf - 1;
+            }
+        }
+        i = lf + 1;
+    }
+    searched_ = i;
+    return std::string::npos;
+}
+
 Wire::State Wire::head(std::string_view text) {
-    std::vector<std::string_view> lines;
+    std::vector<std::string_view>& lines = lines_;  // kept: an interim answer does not allocate
+    lines.clear();
     while (!text.empty()) {
         const std::size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);

@@ -10,8 +10,10 @@
 // waits on fd() for events() and calls step() with what poll() saw.
 //
 // Bounded: the answer's header block (64 kB), a chunk line (4 kB), the body
-// (the sink's cap), and the bytes one step reads (1 MB), so a fast download
-// cannot hold up a frame.
+// (the sink's cap), and the bytes one step reads (1 MB, of which heads 64 kB),
+// so neither a fast download nor a stream of interim answers can hold up a
+// frame. A stream of interim answers without a final one ends at the total
+// timeout, like any answer that does not come.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +55,13 @@ public:
     long status() const { return status_; }
     const std::string& location() const { return location_; }
     const std::string& error() const { return error_; }
+    // Bytes the search for the end of a head has looked at so far, and the
+    // interim answers skipped so far.
+    std::size_t headBytesScanned() const { return scanned_; }
+    std::size_t interimAnswers() const { return interim_; }
+    // Bytes of answer heads one step reads at most, so that a server
+    // streaming interim answers costs each frame only this much.
+    static constexpr std::size_t kHeadBudget = 64 * 1024;
 
     // Moves on as far as revents (what poll() saw on fd(); 0 for none)
     // allows, then checks the connect and total timeouts against now.
@@ -72,6 +81,11 @@ private:
     State receive();
     State endOfStream();
     State feed(const char* data, std::size_t n);
+    // Where the head that begins at start ends in input_: its first empty
+    // line ("\r\n\r\n" or "\n\n", whichever comes first), skip set to the
+    // terminator's length. npos when it has not all arrived; the next
+    // search goes on from where this one stopped.
+    std::size_t headEnd(std::size_t start, std::size_t& skip);
     // Parses the status line and headers; sets the framing of the body.
     State head(std::string_view text);
     // The head is read: a redirect ends here, an empty body too.
@@ -95,13 +109,17 @@ private:
     UniqueFd fd_;
     bool connected_ = false;
     bool received_ = false;
-    std::string input_;  // the head, then chunk lines, not yet parsed
+    std::string input_;      // the head, then chunk lines, not yet parsed
+    std::size_t searched_ = 0;  // of input_, what the head search has ruled out
+    std::vector<std::string_view> lines_;  // one head's, kept for reuse
     long status_ = 0;
     std::string location_;
     std::string error_;
     Framing framing_ = Framing::UntilClose;
     std::uint64_t remaining_ = 0;  // Length: body bytes to come; Chunked: of this chunk
     Chunk chunk_ = Chunk::Size;
+    std::size_t scanned_ = 0;
+    std::size_t interim_ = 0;
 };
 
 }  // namespace Engine::HttpInternal
