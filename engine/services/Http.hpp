@@ -26,9 +26,11 @@
 // Safety: only http and https (also across redirects, at most 5); TLS peer
 // and host verification always on; connect and total timeouts on every
 // request; the body is capped, and a larger one is an error without the
-// body; the answer's header block is capped too (64 kB). Log lines name the
-// scheme, host and path of a URL, never its query or user info, and never
-// form fields. Error texts are libcurl's for the same failures ("Couldn't
+// body; the answer's header block is capped too (64 kB), and the plain
+// engine reads interim (1xx) answers a bounded share per poll, so a server
+// that streams them costs each frame little until the total timeout ends
+// the request. Log lines name the scheme, host and path of a URL, never its
+// query or user info, and never form fields. Error texts are libcurl's for the same failures ("Couldn't
 // connect to server", "Timeout was reached", ...), whichever engine ran.
 //
 // Single-threaded: every call, including the destructor, belongs to the

@@ -26,6 +26,7 @@
 #include <mutex>
 #include <thread>
 
+#include "tests/services/LoopbackServers.hpp"
 #include "tests/services/ServiceTestSupport.hpp"
 
 using Engine::FormFields;
@@ -167,22 +168,10 @@ private:
 // so nothing else can take it, but never listening.
 class DeadPort {
 public:
-    DeadPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
-            port_ = ntohs(addr.sin_port);
-        }
-    }
-    ~DeadPort() { ::close(fd_); }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const { return socket_.url(path); }
 
 private:
-    int fd_;
-    int port_ = 0;
+    ServiceTest::LoopbackSocket socket_{false};
 };
 
 struct Requester : Object {
@@ -467,27 +456,16 @@ TEST(HttpLogs, NameTheEndpointButNeverTheQueryOrTheFields) {
 // keeps it, writes one canned answer in pieces and closes the connection.
 class CannedServer {
 public:
-    CannedServer() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 8) == 0 &&
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
-            port_ = ntohs(addr.sin_port);
-        }
-        thread_ = std::thread([this] { serve(); });
-    }
+    CannedServer() { thread_ = std::thread([this] { serve(); }); }
     ~CannedServer() {
-        ::shutdown(fd_, SHUT_RDWR);
-        ::close(fd_);
+        socket_.shutdown();
         thread_.join();
     }
     CannedServer(const CannedServer&) = delete;
     CannedServer& operator=(const CannedServer&) = delete;
 
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-    std::string hostPort() const { return "127.0.0.1:" + std::to_string(port_); }
+    std::string url(const std::string& path) const { return socket_.url(path); }
+    std::string hostPort() const { return socket_.hostPort(); }
     void answer(std::string bytes) {
         std::lock_guard lock(mutex_);
         answer_ = std::move(bytes);
@@ -500,7 +478,7 @@ public:
 private:
     void serve() {
         for (;;) {
-            const int c = ::accept(fd_, nullptr, nullptr);
+            const int c = ::accept(socket_.fd(), nullptr, nullptr);
             if (c < 0) return;
             std::string in;
             char buf[4096];
@@ -528,8 +506,7 @@ private:
         }
     }
 
-    int fd_;
-    int port_ = 0;
+    ServiceTest::LoopbackSocket socket_{true};
     std::thread thread_;
     std::mutex mutex_;
     std::string answer_;
@@ -556,6 +533,12 @@ TEST(HttpPlain, AnswersAreReadByTheirFramingAndBadOnesRefused) {
          "hello, chunked!", ""},
         {"an interim answer first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", 200, "ok", ""},
         {"bare line feeds", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", 200, "ok", ""},
+        {"interim answers with mixed line ends",
+         "HTTP/1.1 100 Continue\n\nHTTP/1.1 102 Processing\r\n\nHTTP/1.1 100 Continue\r\n\r\n"
+         "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+         200, "ok", ""},
+        {"a line feed before a bare carriage return ends no head",
+         "HTTP/1.1 200 OK\r\nX: a\n\r\nContent-Length: 2\r\n\r\nok", 0, "", "a malformed header line"},
         {"no content", "HTTP/1.1 204 No Content\r\n\r\n", 204, "", ""},
         {"an error status keeps its text", "HTTP/1.1 503 Busy\r\nContent-Length: 4\r\n\r\nbusy", 503, "busy", "HTTP status 503"},
         {"nothing at all", "", 0, "", "Server returned nothing"},
