@@ -55,6 +55,8 @@ fi
 warm=$(( n / 10 > 0 ? n / 10 : 1 ))
 first=${samples[$warm]}
 last=${samples[$((n - 1))]}
+most=0
+for s in "${samples[@]}"; do [ "$s" -gt "$most" ] && most=$s; done
 echo "frames: $frames in $((SECONDS - start)) s, $n samples"
 echo "resident after warm-up (sample $((warm + 1))): $first KiB; at the end: $last KiB; growth: $((last - first)) KiB;" \
-  "peak: ${peak:-?} KiB"
+  "largest sample: $most KiB; peak reported by the kernel: ${peak:-?} KiB"
