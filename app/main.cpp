@@ -18,6 +18,7 @@
 #include "core/Log.hpp"
 #include "core/Object.hpp"
 #include "data/GameData.hpp"
+#include "engine/services/ProcessSignals.hpp"
 
 namespace {
 
@@ -37,6 +38,9 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit must end a write as a full disk does (logged, the
+    // value kept in memory), not kill the game.
+    Engine::ignoreFileSizeSignal();
     const int rc = run(argc, argv);
     GameData::resetInstance();
 #ifndef NDEBUG

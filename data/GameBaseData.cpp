@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Log.hpp"
+#include "core/Saturating.hpp"
 #include "data/Constant.hpp"
 #include "data/GameConfig.hpp"
 #include "data/GameData.hpp"
@@ -15,6 +16,7 @@
 #include "data/publicMethods.hpp"
 
 using Tavolin::Core::Utils::Log;
+using Tavolin::Core::Utils::saturatingAdd;
 
 namespace {
 
@@ -68,7 +70,7 @@ void GameBaseData::InitGameData() {
     activate_bool = publicMethods::ReadIntPrefs("activate", 0);
     earn_gem = debug ? 1 : publicMethods::ReadIntPrefs("earn_gem", 0);
 
-    logTime = publicMethods::ReadIntPrefs("logTime", 0) + 1;
+    logTime = saturatingAdd(publicMethods::ReadIntPrefs("logTime", 0), 1);
     publicMethods::SaveIntPrefs("logTime", logTime);
 
     GameConfig::GEMNUM = debug ? 10 : publicMethods::ReadIntPrefs("GemNum", 0);

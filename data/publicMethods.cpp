@@ -36,11 +36,12 @@ int publicMethods::GetTimes() {
 }
 
 int publicMethods::ElapsedSince(int earlierStamp) {
-    const int d = GetTimes() - earlierStamp;
+    // The stamp is a stored value: any int, so the difference is taken wide.
+    const long long d = static_cast<long long>(GetTimes()) - earlierStamp;
     // The coarse clock restarts every year: a negative difference means the
     // stamp is from an earlier year (or the clock was set back); treat it as
     // "long ago" rather than as a wait of up to a year.
-    return d < 0 ? INT_MAX : d;
+    return d < 0 || d > INT_MAX ? INT_MAX : static_cast<int>(d);
 }
 
 std::vector<int> publicMethods::ParsePieces(std::string_view Data) {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <limits>
 #include <optional>
@@ -51,7 +53,28 @@ public:
             fail(path, "expected a number");
             return std::nullopt;
         }
-        return v.get<float>();
+        // Read wide, then checked: a double beyond float's range converts
+        // to infinity, which no position, size or colour can use.
+        const double d = v.get<double>();
+        if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+            fail(path, "expected a number within the float range");
+            return std::nullopt;
+        }
+        return static_cast<float>(d);
+    }
+
+    // A JSON integer that fits an int. The parser keeps 2^63 and more as
+    // unsigned: read as signed, such a number would wrap into the range.
+    static std::optional<int> wholeNumber(const json& v) {
+        if (v.is_number_unsigned()) {
+            const auto u = v.get<std::uint64_t>();
+            if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+            return static_cast<int>(u);
+        }
+        if (!v.is_number_integer()) return std::nullopt;
+        const auto i = v.get<std::int64_t>();
+        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return std::nullopt;
+        return static_cast<int>(i);
     }
 
     // n numbers; when allowShort, n - 1 are accepted and the last is fill.
@@ -103,11 +126,9 @@ public:
             if (!v->is_string()) return fail(path + "." + key, "expected a text");
             out = v->get<std::string>();
         } else if constexpr (std::is_same_v<T, int>) {
-            if (!v->is_number_integer() || v->get<long long>() < std::numeric_limits<int>::min() ||
-                v->get<long long>() > std::numeric_limits<int>::max()) {
-                return fail(path + "." + key, "expected a whole number");
-            }
-            out = v->get<int>();
+            const auto whole = wholeNumber(*v);
+            if (!whole) return fail(path + "." + key, "expected a whole number");
+            out = *whole;
         } else {
             if (const auto f = number(*v, path + "." + key)) out = *f;
         }
@@ -123,11 +144,7 @@ public:
             case json::value_t::boolean: return v.get<bool>();
             case json::value_t::number_integer:
             case json::value_t::number_unsigned: {
-                if (v.is_number_unsigned() ? v.get<unsigned long long>() <= std::numeric_limits<int>::max()
-                                           : (v.get<long long>() >= std::numeric_limits<int>::min() &&
-                                              v.get<long long>() <= std::numeric_limits<int>::max())) {
-                    return v.get<int>();
-                }
+                if (const auto whole = wholeNumber(v)) return *whole;
                 return v.get<double>();
             }
             case json::value_t::number_float: return v.get<double>();
@@ -320,8 +337,10 @@ public:
             mask.setTexture(texture);
             if (const auto s = vec2(*m, "size", mp)) mask.setSize(*s);
             if (const json* r = member(*m, "range")) {
-                const auto f = numbers(*r, mp + ".range", 2, false, 0);
-                if (!f.empty()) mask.setRange(static_cast<int>(f[0]), static_cast<int>(f[1]));
+                const std::optional<int> front = r->is_array() && r->size() == 2 ? wholeNumber((*r)[0]) : std::nullopt;
+                const std::optional<int> back = front ? wholeNumber((*r)[1]) : std::nullopt;
+                if (!back) return fail(mp + ".range", "expected an array of 2 whole numbers");
+                mask.setRange(*front, *back);
             }
             bool enabled = true;
             read(*m, "enabled", mp, enabled);

@@ -1,11 +1,13 @@
 #include "game/GameLogic.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
 #include "core/EData.hpp"
 #include "core/Log.hpp"
+#include "core/Saturating.hpp"
 #include "game/BubbleMessage.hpp"
 #include "game/GameMessage.hpp"
 #include "game/GeomUtil.hpp"
@@ -14,6 +16,7 @@ using Tavolin::Core::Events::Event;
 using Tavolin::Core::Events::handler;
 using Tavolin::Core::Utils::Log;
 using Tavolin::Core::Utils::Point;
+using Tavolin::Core::Utils::saturatingAdd;
 
 namespace {
 
@@ -429,18 +432,22 @@ int GameLogic::getBubbleBurstPoints(int i) const {
     if (ratio == 0) ratio = 0.1f;
     const int last = static_cast<int>(_pointsPerBubble.size()) - 1;
     const int value = _pointsPerBubble[static_cast<std::size_t>(std::clamp(i, 0, last))];
-    return static_cast<int>(std::ceil(ratio * static_cast<float>(value) * static_cast<float>(_level)));
+    // Level and carried score come from outside (a command line, a stored
+    // game): the points stop at the int limit instead of overflowing.
+    const float points = std::ceil(ratio * static_cast<float>(value) * static_cast<float>(_level));
+    if (points >= 2147483648.0f) return INT_MAX;
+    return points < -2147483648.0f ? INT_MIN : static_cast<int>(points);
 }
 
 void GameLogic::givePoints(int numBursted) {
     int sum = 0;
-    for (int i = 0; i < numBursted; ++i) sum += getBubbleBurstPoints(i);
+    for (int i = 0; i < numBursted; ++i) sum = saturatingAdd(sum, getBubbleBurstPoints(i));
     auto data = makeRecord();
-    data->Add("newScore", _score + sum);
+    data->Add("newScore", saturatingAdd(_score, sum));
     data->Add("oldScore", _score);
     data->Add("numBursted", numBursted);
     _game->dispatch(GameMessage::NOTIFY_SCORE_UPDATED, Value(makeEData(std::move(data), nullptr)));
-    _score += sum;
+    _score = saturatingAdd(_score, sum);
 }
 
 void GameLogic::insertNewRows() {

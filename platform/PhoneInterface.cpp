@@ -7,15 +7,18 @@
 
 #include "core/Event.hpp"
 #include "core/Log.hpp"
+#include "core/Saturating.hpp"
 #include "data/Constant.hpp"
 #include "data/GameConfig.hpp"
 #include "data/GameData.hpp"
 #include "data/publicMethods.hpp"
 #include "engine/services/Http.hpp"
+#include "engine/services/Prefs.hpp"
 
 using nlohmann::json;
 using Tavolin::Core::Events::EventData;
 using Tavolin::Core::Utils::Log;
+using Tavolin::Core::Utils::saturatingAdd;
 
 namespace {
 
@@ -35,12 +38,16 @@ std::optional<int> intMember(const json& data, const char* name) {
         badMember(name, "an integer");
         return std::nullopt;
     }
-    const auto v = it->get<std::int64_t>();
-    if (v < INT32_MIN || v > INT32_MAX) {
+    // The parser keeps 2^63 and more as unsigned: read as signed, such a
+    // number would wrap to a small or negative one that passes the range check.
+    const bool inRange = it->is_number_unsigned()
+                             ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX)
+                             : it->get<std::int64_t>() >= INT32_MIN && it->get<std::int64_t>() <= INT32_MAX;
+    if (!inRange) {
         badMember(name, "an integer in range");
         return std::nullopt;
     }
-    return static_cast<int>(v);
+    return it->get<int>();
 }
 
 std::optional<std::string> textMember(const json& data, const char* name) {
@@ -273,10 +280,14 @@ bool PhoneInterface::SaveKeyValue(std::string_view key, std::string_view JsonStr
         return storeText("iosid", d.RateAppId, "RateAppId");
     }
     if (key == "activate") {
+        // The grant and the mark that it was given are one commit: were they
+        // two, a crash between them would keep the gems without the mark, and
+        // the next start would report the device again and be granted twice.
+        const Engine::Prefs::Batch batch(publicMethods::prefs());
         if (d.activate_bool == 0 && contains(JsonStr, "Gems")) {
             const auto gems = intMember(data, "Gems");
             if (!gems) return false;
-            GameConfig::GEMNUM += *gems;
+            GameConfig::GEMNUM = saturatingAdd(GameConfig::GEMNUM, *gems);
             d.SaveGemNum(false);
         }
         d.activate_bool = 1;

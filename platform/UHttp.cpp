@@ -11,7 +11,17 @@ using Tavolin::Core::Utils::Log;
 
 namespace {
 
-constexpr std::size_t kMaxPictureBytes = 8u << 20;
+// A promotion picture is shown in a square of about 120 pixels. Anything much
+// larger only costs decoding and re-encoding time on the main thread (a
+// 4096 x 4096 picture of 72 KB took over a second), so the header's size is
+// checked against a limit with room for a sharp picture on a dense screen,
+// and a larger one is refused before a pixel of it is decoded.
+constexpr Engine::ImageLimits kPictureLimits{
+    .maxFileBytes = 2u << 20,
+    .maxWidth = 512,
+    .maxHeight = 512,
+    .maxPixels = 512u * 512u,
+};
 
 }  // namespace
 
@@ -81,7 +91,7 @@ void UHttp::Read(const std::string& FileName, int Type, bool /*check*/, bool /*i
             fail("download of " + FileName + " did not complete (" + (r.ok() ? "status " + std::to_string(r.status) : r.error) + ")");
             return;
         }
-        auto picture = Engine::Image::decodePng(r.bytes, {}, FileName);
+        auto picture = Engine::Image::decodePng(r.bytes, kPictureLimits, FileName);
         if (!picture) {
             fail("download of " + FileName + " is not a picture we can read");
             return;
@@ -93,12 +103,12 @@ void UHttp::Read(const std::string& FileName, int Type, bool /*check*/, bool /*i
 }
 
 void UHttp::localRead(const std::string& fileName) {
-    const auto bytes = Engine::Files::readFile(cacheDir_ / fileName, kMaxPictureBytes);
+    const auto bytes = Engine::Files::readFile(cacheDir_ / fileName, kPictureLimits.maxFileBytes);
     if (!bytes) {
         fail("cached " + fileName + " cannot be read");
         return;
     }
-    auto picture = Engine::Image::decodePng(*bytes, {}, fileName);
+    auto picture = Engine::Image::decodePng(*bytes, kPictureLimits, fileName);
     if (!picture) {
         fail("cached " + fileName + " is not a picture we can read");
         return;

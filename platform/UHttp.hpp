@@ -7,9 +7,11 @@
 // Safe forms: a file name is used only when it is a plain name (letters,
 // digits, '_', '-', '.', no "..", at most 100 characters); anything else is a
 // failed load and touches neither the disk nor the network. A download is
-// decoded (with size limits) before it is cached, and the cache file is
-// written to a temporary and renamed, so a crash or a full disk never leaves
-// a partial picture that a later run would serve.
+// decoded before it is cached, with limits sized to the 120-pixel square it
+// is shown in (at most 512 x 512 and 2 MB; larger is refused from the header,
+// before decoding, with a log line), and the cache file is written to a
+// temporary and renamed, so a crash or a full disk never leaves a partial
+// picture that a later run would serve.
 //
 // Completions are asynchronous: a cache read runs on a later frame through
 // the defer hook, a download when the HTTP client delivers it. A completion

@@ -106,9 +106,9 @@ const char* simUsage() {
     return "usage: bubbles-sim [options]\n"
            "Plays levels of Bubbles headless and prints one JSON summary line.\n"
            "  --seed N        random seed (default 1)\n"
-           "  --level N       first level (default 1)\n"
-           "  --score N       score carried in (default 0)\n"
-           "  --levels K      play K levels in a row; a loss stops (default 1)\n"
+           "  --level N       first level, 1 to 1000000 (default 1)\n"
+           "  --score N       score carried in, 0 to 1000000000 (default 0)\n"
+           "  --levels K      play K levels in a row, up to level 1000000; a loss stops (default 1)\n"
            "  --arm-y Y       launcher y in field units (default: the game page's launcher)\n"
            "  --shots A,B,..  shot angles in degrees (0 up, positive right, within -90..90)\n"
            "  --bot           let the built-in player aim\n"
@@ -164,13 +164,19 @@ ParseResult parseSimArgs(int argc, const char* const* argv, SimOptions& o, std::
             if (!parseInteger(v, o.seed)) return bad(v, "expected a whole number of 0 or more");
         } else if (arg == "--level") {
             if (!value(v)) return ParseResult::Error;
-            if (!parseInteger(v, o.level) || o.level < 1) return bad(v, "expected a level of 1 or more");
+            if (!parseInteger(v, o.level) || o.level < 1 || o.level > kSimMaxLevel) {
+                return bad(v, "expected a level from 1 to 1000000");
+            }
         } else if (arg == "--score") {
             if (!value(v)) return ParseResult::Error;
-            if (!parseInteger(v, o.score) || o.score < 0) return bad(v, "expected a score of 0 or more");
+            if (!parseInteger(v, o.score) || o.score < 0 || o.score > kSimMaxScore) {
+                return bad(v, "expected a score from 0 to 1000000000");
+            }
         } else if (arg == "--levels") {
             if (!value(v)) return ParseResult::Error;
-            if (!parseInteger(v, o.levels) || o.levels < 1) return bad(v, "expected a count of 1 or more");
+            if (!parseInteger(v, o.levels) || o.levels < 1 || o.levels > kSimMaxLevel) {
+                return bad(v, "expected a count from 1 to 1000000");
+            }
         } else if (arg == "--max-frames") {
             if (!value(v)) return ParseResult::Error;
             if (!parseInteger(v, o.maxFrames) || o.maxFrames < 0) return bad(v, "expected a count of 0 or more");
@@ -202,6 +208,11 @@ ParseResult parseSimArgs(int argc, const char* const* argv, SimOptions& o, std::
     }
     if (haveShots && o.bot) {
         error = "bubbles-sim: --shots and --bot exclude each other";
+        return ParseResult::Error;
+    }
+    if (o.level > kSimMaxLevel - (o.levels - 1)) {
+        error = "bubbles-sim: --levels " + std::to_string(o.levels) + " from --level " + std::to_string(o.level) +
+                " goes past level " + std::to_string(kSimMaxLevel);
         return ParseResult::Error;
     }
     return ParseResult::Run;

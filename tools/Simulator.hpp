@@ -8,6 +8,13 @@
 #include <string>
 #include <vector>
 
+// The largest first level and carried-in score the command line takes. The
+// rules count points in int (a level's points per bubble grow with its
+// number), so these keep a run's own arithmetic well inside it; the rules
+// themselves stop the score at the int limit should a long run get there.
+inline constexpr int kSimMaxLevel = 1'000'000;
+inline constexpr int kSimMaxScore = 1'000'000'000;
+
 struct SimOptions {
     std::uint64_t seed = 1;
     int level = 1;

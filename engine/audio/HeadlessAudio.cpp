@@ -12,11 +12,17 @@ struct HeadlessAudio::State {
     TimeSource now;
     bool recording = true;
     int sources = 0;
+    std::size_t limit = kDefaultRecordLimit;
     std::vector<AudioRecord> records;
 
     double time() const { return now ? now() : 0.0; }
     void write(AudioRecord r) {
-        if (recording) records.push_back(std::move(r));
+        if (!recording) return;
+        // Plays come a few a second: shifting the kept ones down costs less
+        // than a ring's index arithmetic in every reader, and never allocates
+        // once the record is full.
+        if (records.size() >= limit) records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(records.size() - limit + 1));
+        records.push_back(std::move(r));
     }
 };
 
@@ -74,6 +80,14 @@ std::unique_ptr<AudioSource> HeadlessAudio::createSource() { return std::make_un
 void HeadlessAudio::setTimeSource(TimeSource now) { state_->now = std::move(now); }
 void HeadlessAudio::setRecording(bool on) { state_->recording = on; }
 bool HeadlessAudio::recording() const { return state_->recording; }
+void HeadlessAudio::setRecordLimit(std::size_t limit) {
+    auto& records = state_->records;
+    state_->limit = limit == 0 ? 1 : limit;
+    if (records.size() > state_->limit) {
+        records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(records.size() - state_->limit));
+    }
+}
+std::size_t HeadlessAudio::recordLimit() const { return state_->limit; }
 const std::vector<AudioRecord>& HeadlessAudio::records() const { return state_->records; }
 void HeadlessAudio::clearRecords() { state_->records.clear(); }
 

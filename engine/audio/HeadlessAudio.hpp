@@ -10,6 +10,10 @@
 // Sources hold the recorder's state jointly with it, so a source that
 // outlives its HeadlessAudio stays safe to call (it records into the state
 // nobody reads any more).
+//
+// The record is bounded: it keeps the latest recordLimit() entries (the
+// oldest go first), so a headless run of any length holds a fixed amount of
+// memory. Tests that need a longer history raise the limit.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -52,8 +56,14 @@ public:
     void setRecording(bool on);
     bool recording() const;
 
+    static constexpr std::size_t kDefaultRecordLimit = 1024;
+    // At least 1; a lower limit drops the oldest records at once.
+    void setRecordLimit(std::size_t limit);
+    std::size_t recordLimit() const;
+
     const std::vector<AudioRecord>& records() const;
-    // Plays of a clip by name: all of them, or only those not muted.
+    // Plays of a clip by name among the kept records: all of them, or only
+    // those not muted.
     std::size_t countPlays(std::string_view clipName) const;
     std::size_t countHeard(std::string_view clipName) const;
     void clearRecords();

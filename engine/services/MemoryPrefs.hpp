@@ -24,8 +24,16 @@ public:
     void deleteAll() override;
 
     std::size_t size() const noexcept { return entries_.size(); }
+    // Whether a Batch is open: nothing to commit in memory, but a caller's
+    // grouping can be checked.
+    bool inBatch() const noexcept { return batchDepth_ > 0; }
+
+protected:
+    void beginBatch() override { ++batchDepth_; }
+    void endBatch() override { --batchDepth_; }
 
 private:
+    int batchDepth_ = 0;
     std::map<std::string, Entry, std::less<>> entries_;
 };
 

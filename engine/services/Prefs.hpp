@@ -10,6 +10,9 @@
 //   the call returns, and says in the log when it could not.
 // - Keys are any non-empty text up to kMaxKeyBytes; text values up to
 //   kMaxTextBytes. Larger ones are refused with a log line and change nothing.
+// - Writes made while a Batch lives are made durable together when the
+//   outermost Batch ends: after a crash either all of them are kept or none.
+//   Reads see each write at once, as outside a batch.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -32,7 +35,26 @@ public:
     virtual void deleteKey(std::string_view key) = 0;
     virtual void deleteAll() = 0;
 
+    // A group of writes that must not be torn apart by a crash (a grant and
+    // the mark that it was granted). Batches nest; only the outermost one
+    // commits. Single-threaded like the store itself.
+    class Batch {
+    public:
+        explicit Batch(Prefs& prefs) : prefs_(prefs) { prefs_.beginBatch(); }
+        ~Batch() { prefs_.endBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Prefs& prefs_;
+    };
+
 protected:
+    // Called by Batch, in pairs. A store that persists starts one transaction
+    // at the outermost begin and commits it at the matching end.
+    virtual void beginBatch() = 0;
+    virtual void endBatch() = 0;
+
     // The size rules above; logs and returns false for a key or value that
     // breaks them.
     static bool acceptable(std::string_view key, const std::string_view* text = nullptr);

@@ -85,6 +85,26 @@ int loadRows(sqlite3_stmt* select, MemoryPrefs& cache) {
     return rc;
 }
 
+// A URI filename that opens file read-only with no locking and no journal
+// (SQLite's "immutable" parameter); the path's bytes percent-encoded where a
+// URI would read them otherwise.
+std::string immutableUri(const fs::path& file) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                           c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xf];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 }  // namespace
 
 void SqlitePrefs::DbCloser::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
@@ -121,19 +141,29 @@ SqlitePrefs::SqlitePrefs(fs::path file) : file_(std::move(file)) {
 bool SqlitePrefs::loadReadOnly() {
     std::error_code ec;
     if (!fs::is_regular_file(file_, ec)) return false;
-    // Two ways in. Exclusive locking mode keeps the WAL index on the heap, so
-    // a WAL database reads without growing its shared-memory file (what a
+    // Three ways in. Exclusive locking mode keeps the WAL index on the heap,
+    // so a WAL database reads without growing its shared-memory file (what a
     // full disk refuses); it needs a writable descriptor for its lock, and
     // query_only makes sure nothing is written through it. A read-only
-    // medium takes the plain read-only open instead.
+    // medium takes the plain read-only open instead, which reads a WAL
+    // database only while its shared-memory file exists; without one (the
+    // game closed cleanly, the medium was made read-only later) only the
+    // immutable mode reads it: no locks, no shared memory, no WAL.
     struct Attempt {
         int flags;
         const char* setup;
+        bool immutable;
     };
-    for (const Attempt a : {Attempt{SQLITE_OPEN_READWRITE, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA query_only=1"},
-                            Attempt{SQLITE_OPEN_READONLY, nullptr}}) {
+    for (const Attempt a :
+         {Attempt{SQLITE_OPEN_READWRITE, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA query_only=1", false},
+          Attempt{SQLITE_OPEN_READONLY, nullptr, false}, Attempt{SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr, true}}) {
+        if (a.immutable && fs::file_size(withSuffix(file_, "-wal"), ec) > 0 && !ec) {
+            Log::warning("Prefs: " + file_.string() + " is read through its main file only; the latest changes, "
+                         "still in its journal, cannot be read");
+        }
+        const std::string name = a.immutable ? immutableUri(file_) : file_.string();
         sqlite3* raw = nullptr;
-        const int rc = sqlite3_open_v2(file_.c_str(), &raw, a.flags, nullptr);
+        const int rc = sqlite3_open_v2(name.c_str(), &raw, a.flags, nullptr);
         const Db db(raw);
         if (rc != SQLITE_OK) continue;
         sqlite3_busy_timeout(raw, kBusyTimeoutMs);
@@ -230,7 +260,10 @@ SqlitePrefs::OpenOutcome SqlitePrefs::tryOpen(std::string& problem) {
     if (mode != "wal") Log::warning("Prefs: " + file_.string() + " runs in journal mode '" + mode + "', not WAL");
     if (!exec("PRAGMA synchronous=FULL", nullptr)) return failed("synchronous", OpenOutcome::Unavailable);
     if (!existing) {
-        if (!exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID", nullptr)) {
+        // Another copy of the game starting on the same fresh file may have
+        // made the table since it was looked for: it is the same table.
+        if (!exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID",
+                  nullptr)) {
             return failed("create table", OpenOutcome::Unavailable);
         }
         if (!prepareAll()) return failed("prepare", OpenOutcome::Unavailable);
@@ -289,13 +322,46 @@ bool SqlitePrefs::run(sqlite3_stmt* stmt, std::string_view what, std::string_vie
     if (rc == SQLITE_DONE) return true;
     Log::error("Prefs: could not save " + std::string(what) + (key.empty() ? "" : " '" + std::string(key) + "'") +
                " (" + problem + "); the change holds for this session only");
+    // A batch is kept whole or not at all: nothing more of it goes to the file.
+    if (batchOpen_) batchFailed_ = true;
     return false;
+}
+
+bool SqlitePrefs::control(const char* sql, std::string_view what) {
+    const int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    Log::error("Prefs: could not " + std::string(what) + " (" + describe(db_.get(), rc) + ")");
+    return false;
+}
+
+void SqlitePrefs::beginBatch() {
+    if (batchDepth_++ > 0 || !db_) return;
+    // IMMEDIATE takes the write lock now (waiting the busy timeout for
+    // another copy of the game), so no write of the batch meets a lock later.
+    batchOpen_ = control("BEGIN IMMEDIATE", "start a group of changes; they are saved one by one");
+    batchFailed_ = false;
+}
+
+void SqlitePrefs::endBatch() {
+    if (batchDepth_ == 0) {
+        Log::error("Prefs: a group of changes ended that never started");
+        return;
+    }
+    if (--batchDepth_ > 0 || !batchOpen_) return;
+    batchOpen_ = false;
+    // SQLite rolls a transaction back by itself on some failures (a full
+    // disk, an I/O error); only a transaction still open is ended here.
+    const bool open = sqlite3_get_autocommit(db_.get()) == 0;
+    if (!batchFailed_ && open && control("COMMIT", "save a group of changes")) return;
+    if (sqlite3_get_autocommit(db_.get()) == 0) control("ROLLBACK", "drop a failed group of changes");
+    batchFailed_ = false;
+    Log::error("Prefs: a group of changes was not saved; it holds for this session only");
 }
 
 void SqlitePrefs::setInt(std::string_view key, int value) {
     if (!acceptable(key)) return;
     cache_.setInt(key, value);
-    if (!db_) return;
+    if (!writable()) return;
     sqlite3_bind_text(upsert_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int64(upsert_.get(), 2, value);
     run(upsert_.get(), "key", key);
@@ -304,7 +370,7 @@ void SqlitePrefs::setInt(std::string_view key, int value) {
 void SqlitePrefs::setString(std::string_view key, std::string_view value) {
     if (!acceptable(key, &value)) return;
     cache_.setString(key, value);
-    if (!db_) return;
+    if (!writable()) return;
     sqlite3_bind_text(upsert_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(upsert_.get(), 2, textData(value), static_cast<int>(value.size()), SQLITE_STATIC);
     run(upsert_.get(), "key", key);
@@ -312,14 +378,14 @@ void SqlitePrefs::setString(std::string_view key, std::string_view value) {
 
 void SqlitePrefs::deleteKey(std::string_view key) {
     cache_.deleteKey(key);
-    if (!db_ || key.empty()) return;
+    if (!writable() || key.empty()) return;
     sqlite3_bind_text(remove_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     run(remove_.get(), "the removal of key", key);
 }
 
 void SqlitePrefs::deleteAll() {
     cache_.deleteAll();
-    if (!db_) return;
+    if (!writable()) return;
     run(removeAll_.get(), "the removal of all keys", {});
 }
 

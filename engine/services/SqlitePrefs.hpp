@@ -3,7 +3,11 @@
 //
 // Durability: WAL journal with synchronous=FULL and every write its own
 // transaction, committed before the setter returns; a process killed right
-// after a write, or a power cut after it, keeps the value.
+// after a write, or a power cut after it, keeps the value. Writes inside a
+// Batch share one transaction, committed when the outermost Batch ends; a
+// kill before that keeps none of them. A batch that cannot take the write
+// lock saves its writes one by one (logged); one whose write or commit fails
+// keeps all of its values for this session only (logged).
 //
 // Failure policy (the game must always start and keep running):
 // - A file SQLite cannot use as this store (not a database, damaged pages, a
@@ -12,8 +16,10 @@
 //   starts empty on a fresh file. Nothing is deleted.
 // - A file that cannot be opened for writing for other reasons (full disk,
 //   read-only or missing directory, locked by another process, I/O errors)
-//   is left untouched; its values are read when it can at least be read,
-//   and the store runs in memory for this session, with a log line.
+//   is left untouched; its values are read when it can at least be read
+//   (on a read-only medium through SQLite's immutable mode), and the store
+//   runs in memory for this session, with a log line.
+// - Two copies of the game making the file at once both end up using it.
 // - A write that cannot be committed (full disk, read-only medium) is logged;
 //   the new value still answers reads for the rest of the session.
 // Keys and values always travel as bound parameters, never in SQL text.
@@ -66,8 +72,18 @@ private:
     // Reads the file without writing anything (the fallback when it cannot be
     // opened for writing); false when even that fails.
     bool loadReadOnly();
-    // Runs a prepared write; logs and returns false when it did not commit.
+    // Runs a prepared write; logs and returns false when it did not commit
+    // (or, inside a batch, did not go into the batch's transaction).
     bool run(sqlite3_stmt* stmt, std::string_view what, std::string_view key);
+    // Whether the next write should be sent to the file at all (not when a
+    // batch's transaction has already failed).
+    bool writable() const noexcept { return db_ && !batchFailed_; }
+    // Runs one statement of transaction control; logs and returns false when
+    // it fails.
+    bool control(const char* sql, std::string_view what);
+
+    void beginBatch() override;
+    void endBatch() override;
 
     std::filesystem::path file_;
     MemoryPrefs cache_;
@@ -76,6 +92,9 @@ private:
     Stmt upsert_;
     Stmt remove_;
     Stmt removeAll_;
+    int batchDepth_ = 0;
+    bool batchOpen_ = false;    // the outermost batch holds a transaction
+    bool batchFailed_ = false;  // a write of it failed: the rest stay in memory
 };
 
 }  // namespace Engine

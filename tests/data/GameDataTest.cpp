@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,20 @@ TEST_F(GameDataTest, AStoredServerAddressThatCannotWorkGivesWayToTheDefault) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("has a port"), std::string::npos) << lines[0];
     EXPECT_EQ(prefs.getString("ServerHost"), "http://games.example:8080/");  // left for a later version
+}
+
+TEST_F(GameDataTest, StoredNumbersAtTheIntLimitsNeitherWrapNorLock) {
+    // A damaged or hostile settings file may hold any int.
+    device.setLocalNow(at(6, 15, 12));
+    prefs.setInt("logTime", INT_MAX);
+    prefs.setInt("LastTimes", INT_MIN);
+    GameData& d = start();
+    EXPECT_EQ(d.logTime, INT_MAX) << "the start count sticks at the limit";
+    EXPECT_FALSE(d.LogSign) << "a stamp from nowhere counts as long ago";
+    EXPECT_EQ(prefs.getInt("LastTimes"), publicMethods::GetTimes());
+    prefs.setInt("LastTimes", INT_MAX);
+    EXPECT_EQ(publicMethods::ElapsedSince(INT_MAX), INT_MAX);
+    EXPECT_EQ(publicMethods::ElapsedSince(INT_MIN), INT_MAX);
 }
 
 TEST_F(GameDataTest, BestScoresSurviveARestartAndOnlyRise) {

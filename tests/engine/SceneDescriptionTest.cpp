@@ -123,6 +123,13 @@ TEST(SceneDescription, BadDataIsNamedInTheLogAndChangesNothing) {
         {R"({"templates": {"T": {"children": [{"active": "yes"}]}}})",
          "$.templates.T.children[0].active: expected true or false"},
         {R"({"templates": {"T": {"sprite": {"order": 1.5}}}})", "$.templates.T.sprite.order: expected a whole number"},
+        // Numbers beyond what the field holds are refused, never wrapped or
+        // made infinite (2^64 - 1 arrives from the parser as unsigned).
+        {R"({"templates": {"T": {"sprite": {"order": 18446744073709551615}}}})",
+         "$.templates.T.sprite.order: expected a whole number"},
+        {R"({"templates": {"T": {"sprite": {"order": 2147483648}}}})", "$.templates.T.sprite.order: expected a whole number"},
+        {R"({"templates": {"T": {"position": [1e39, 0]}}})", "$.templates.T.position[0]: expected a number within the float range"},
+        {R"({"templates": {"T": {"mask": {"range": [1e30, 0]}}}})", "$.templates.T.mask.range: expected an array of 2 whole numbers"},
         {R"({"templates": {"T": {"behaviours": [{"fields": {}}]}}})",
          "$.templates.T.behaviours[0].type: expected the name of a behaviour type"},
         {R"({"templates": {"Ok": {}}, "nodes": [{"behaviours": [{"type": "X", "fields": {"f": {"child": 1}}}]}]})",

@@ -1,13 +1,20 @@
 #include "platform/PhoneInterface.hpp"
 
 #include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <climits>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "core/Event.hpp"
 #include "data/GameConfig.hpp"
+#include "engine/services/SqlitePrefs.hpp"
 #include "tests/platform/PlatformFixture.hpp"
+#include "tests/services/ServiceTestSupport.hpp"
 
 using Tavolin::Core::Events::Event;
 using Tavolin::Core::Events::EventData;
@@ -24,6 +31,36 @@ struct Bridge : PhoneInterface {
     void HideAd() override {}
     void ShowInterstitial() override {}
     void GetNetWorkState() override {}
+};
+
+// A settings store that forwards to another and kills the process right
+// after the write of one key returns: a crash at that exact point.
+struct DiesAfterWriting final : Engine::Prefs {
+    DiesAfterWriting(Engine::Prefs& inner, std::string key) : inner(inner), key(std::move(key)) {}
+    bool hasKey(std::string_view k) const override { return inner.hasKey(k); }
+    int getInt(std::string_view k, int d) const override { return inner.getInt(k, d); }
+    std::string getString(std::string_view k, std::string_view d) const override { return inner.getString(k, d); }
+    void setInt(std::string_view k, int v) override {
+        inner.setInt(k, v);
+        if (k == key) ::raise(SIGKILL);
+    }
+    void setString(std::string_view k, std::string_view v) override {
+        inner.setString(k, v);
+        if (k == key) ::raise(SIGKILL);
+    }
+    void deleteKey(std::string_view k) override { inner.deleteKey(k); }
+    void deleteAll() override { inner.deleteAll(); }
+    void beginBatch() override {
+        if (depth++ == 0) batch.emplace(inner);
+    }
+    void endBatch() override {
+        if (--depth == 0) batch.reset();
+    }
+
+    Engine::Prefs& inner;
+    std::string key;
+    int depth = 0;
+    std::optional<Engine::Prefs::Batch> batch;
 };
 
 struct Listener : Object {
@@ -149,6 +186,62 @@ TEST_F(PhoneInterfaceTest, BrokenAnswersStopWhereTheFaultIs) {
     bridge->onUploadAnswer(true, "{]", "");
     bridge->onUploadAnswer(false, "", "timeout");
     EXPECT_EQ(store().RateAppId, "up");
+}
+
+TEST_F(PhoneInterfaceTest, ACrashBetweenTheGrantAndItsMarkNeverGrantsTwice) {
+    ServiceTest::TempDir dir;
+    const auto file = dir / "settings.sqlite3";
+    const std::string answer = R"({"state":"success","type":1,"Gems":5})";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Deliberately never destroyed: the process dies holding it open.
+        auto* stored = new Engine::SqlitePrefs(file);
+        auto* dying = new DiesAfterWriting(*stored, "GemNum");
+        GameData::getInstance().attachServices(*dying, device);
+        store().InitGameData();
+        bridge->onGameDataAnswer(true, answer, "");
+        ::_exit(3);  // not reached when the gems were written
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+    // The next start: both writes or neither survived, so the device is
+    // reported again only when no gems were kept, and gets them once.
+    Engine::SqlitePrefs stored(file);
+    EXPECT_EQ(stored.hasKey("GemNum"), stored.hasKey("activate"));
+    GameData::getInstance().attachServices(stored, device);
+    store().InitGameData();
+    if (store().activate_bool == 0) bridge->onGameDataAnswer(true, answer, "");
+    EXPECT_EQ(GameConfig::GEMNUM, 5);
+    EXPECT_EQ(stored.getInt("GemNum"), 5);
+    EXPECT_EQ(stored.getInt("activate"), 1);
+    GameData::getInstance().attachServices(prefs, device);
+}
+
+TEST_F(PhoneInterfaceTest, NumbersFromTheServerNeverWrap) {
+    GameData& d = store();
+    // A grant on top of a count near the limit sticks at the limit.
+    prefs.setInt("GemNum", INT_MAX - 1);
+    d.InitGameData();
+    ASSERT_EQ(GameConfig::GEMNUM, INT_MAX - 1);
+    bridge->onGameDataAnswer(true, R"({"state":"success","type":1,"Gems":5})", "");
+    EXPECT_EQ(GameConfig::GEMNUM, INT_MAX);
+    EXPECT_EQ(prefs.getInt("GemNum"), INT_MAX);
+
+    // Integers beyond the int range are refused, whatever their sign or size
+    // (2^63 and more arrive from the parser as unsigned).
+    for (const char* number : {"2147483648", "9223372036854775807", "9223372036854775808", "18446744073709551615",
+                               "-2147483649", "-9223372036854775808"}) {
+        d.updateVersion = 7;
+        prefs.setInt("updateVersion", 7);
+        bridge->onConfigAnswer(true, std::string(R"({"state":"success","type":1,"updateVer":)") + number + "}", "");
+        EXPECT_EQ(d.updateVersion, 7) << number;
+        EXPECT_EQ(prefs.getInt("updateVersion"), 7) << number;
+    }
+    bridge->onConfigAnswer(true, R"({"state":"success","type":1,"updateVer":2147483647})", "");
+    EXPECT_EQ(d.updateVersion, INT_MAX) << "the limit itself is a valid number";
 }
 
 TEST_F(PhoneInterfaceTest, AddressesAndSpacing) {

@@ -9,6 +9,7 @@
 
 #include "core/Event.hpp"
 #include "tests/platform/PlatformFixture.hpp"
+#include "tests/services/ServiceTestSupport.hpp"
 
 using Tavolin::Core::Events::handler;
 
@@ -134,6 +135,25 @@ TEST_F(UHttpTest, FailedLoadsCacheNothing) {
     // A failed download is tried again next time.
     EXPECT_EQ(load("missing.png").failed, 1);
     EXPECT_EQ(hits, 3);
+}
+
+TEST_F(UHttpTest, PicturesLargerThanTheirSquareNeedAreRefusedBeforeDecoding) {
+    // Small on the wire (one colour compresses to almost nothing), costly to
+    // decode and re-encode on the main thread.
+    served = pngOf(1024, 1024, 7);
+    ASSERT_LT(served.size(), 64u * 1024);
+    ServiceTest::LogCapture log;
+    EXPECT_EQ(load("icon_a.png").failed, 1);
+    EXPECT_TRUE(log.contains("1024x1024 is over the size limit")) << log.joined();
+    EXPECT_FALSE(std::filesystem::exists(cache / "icon_a.png")) << "nothing is cached";
+
+    // A large picture already in the cache (an older version kept it) is
+    // refused the same way; the limit itself still loads.
+    std::filesystem::create_directories(cache);
+    std::ofstream(cache / "big.png", std::ios::binary) << pngOf(513, 2, 1);
+    EXPECT_EQ(load("big.png").failed, 1);
+    served = pngOf(512, 512, 9);
+    EXPECT_EQ(load("icon_a.png").done, 1);
 }
 
 TEST_F(UHttpTest, ADamagedCacheFileFailsWithoutFallingBackToTheNetwork) {

@@ -9,9 +9,16 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "engine/services/ProcessSignals.hpp"
 
 #include "engine/services/MemoryPrefs.hpp"
 #include "engine/services/SqlitePrefs.hpp"
@@ -354,6 +361,141 @@ TEST_F(SqlitePrefsTest, AFullDiskLosesOnlyTheWriteThatDidNotFit) {
     EXPECT_TRUE(reopened.persistent());
     EXPECT_EQ(reopened.getString("note"), "old") << "the failed write left the earlier value intact";
     EXPECT_EQ(reopened.getInt("HIGHSCORES_0"), 2);
+}
+
+TEST_F(SqlitePrefsTest, ABatchIsKeptWholeOrNotAtAll) {
+    {
+        SqlitePrefs prefs(file);
+        const Prefs::Batch outer(prefs);
+        prefs.setInt("GemNum", 5);
+        {
+            const Prefs::Batch inner(prefs);  // nested: only the outer one commits
+            prefs.setInt("activate", 1);
+        }
+        EXPECT_EQ(prefs.getInt("activate"), 1) << "reads see a batch's writes at once";
+    }
+    {
+        SqlitePrefs prefs(file);
+        EXPECT_EQ(prefs.getInt("GemNum"), 5);
+        EXPECT_EQ(prefs.getInt("activate"), 1);
+    }
+    // Killed inside a batch: none of its writes survive, earlier ones do.
+    runThenKill([&] {
+        auto* prefs = new SqlitePrefs(file);
+        new Prefs::Batch(*prefs);  // never ends: the process dies inside it
+        prefs->setInt("GemNum", 10);
+        prefs->setInt("activate", 2);
+    });
+    {
+        SqlitePrefs prefs(file);
+        EXPECT_EQ(prefs.getInt("GemNum"), 5);
+        EXPECT_EQ(prefs.getInt("activate"), 1);
+    }
+    // A batch that does not fit on the disk is logged and held in memory whole.
+    SqlitePrefs prefs(file);
+    LogCapture log;
+    {
+        const FullDisk full(8 * 1024);
+        const Prefs::Batch batch(prefs);
+        prefs.setInt("GemNum", 11);
+        prefs.setString("note", std::string(256 * 1024, 'n'));
+    }
+    EXPECT_TRUE(log.contains("a group of changes was not saved")) << log.joined();
+    EXPECT_EQ(prefs.getInt("GemNum"), 11);
+    prefs.setInt("after", 1);  // the store goes on working
+    SqlitePrefs reopened(file);
+    EXPECT_EQ(reopened.getInt("GemNum"), 5) << "no part of the failed batch reached the file";
+    EXPECT_FALSE(reopened.hasKey("note"));
+    EXPECT_EQ(reopened.getInt("after"), 1);
+}
+
+// A fresh file made by another copy of the game between this one's look for
+// the table and its creation of it: a hook on every connection runs the rival
+// right before the creating statement.
+std::filesystem::path g_rivalFile;
+int rivalBeforeCreate(unsigned, void*, void* stmt, void*) {
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+    if (!g_rivalFile.empty() && sql && std::string_view(sql).find("CREATE TABLE") != std::string_view::npos) {
+        const auto rival = std::exchange(g_rivalFile, {});
+        SqlitePrefs other(rival);
+        EXPECT_TRUE(other.persistent());
+        other.setInt("HIGHSCORES_0", 300);
+    }
+    return 0;
+}
+int installRivalHook(sqlite3* db, const char**, const sqlite3_api_routines*) {
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, rivalBeforeCreate, nullptr);
+    return SQLITE_OK;
+}
+
+TEST_F(SqlitePrefsTest, TwoFirstStartsAtOnceBothUseTheFile) {
+    ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(installRivalHook)), SQLITE_OK);
+    g_rivalFile = file;
+    LogCapture log;
+    std::optional<SqlitePrefs> prefs(std::in_place, file);
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(installRivalHook));
+    ASSERT_TRUE(g_rivalFile.empty()) << "the rival ran";
+    EXPECT_TRUE(prefs->persistent()) << log.joined();
+    EXPECT_EQ(prefs->getInt("HIGHSCORES_0"), 300) << "the rival's write is read";
+    prefs->setInt("logTime", 1);
+    prefs.reset();
+    SqlitePrefs reopened(file);
+    EXPECT_EQ(reopened.getInt("HIGHSCORES_0"), 300);
+    EXPECT_EQ(reopened.getInt("logTime"), 1);
+}
+
+TEST_F(SqlitePrefsTest, AReadOnlyMediumStillShowsTheStoredSettings) {
+    {
+        SqlitePrefs prefs(file);
+        prefs.setInt("HIGHSCORES_0", 77);
+    }
+    ASSERT_FALSE(fs::exists(file.string() + "-shm")) << "a clean close leaves no shared-memory file";
+    const std::string before = readBytes(file);
+    ::chmod(file.c_str(), 0444);
+    ::chmod(dir.path().c_str(), 0555);
+    // The file permissions stop any user but root; root is made one.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        LogCapture log;
+        SqlitePrefs prefs(file);
+        if (prefs.persistent()) ::_exit(11);
+        if (!log.contains("the stored settings are read")) ::_exit(12);
+        if (prefs.getInt("HIGHSCORES_0") != 77) ::_exit(13);
+        prefs.setInt("HIGHSCORES_0", 78);
+        ::_exit(prefs.getInt("HIGHSCORES_0") == 78 ? 0 : 14);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::chmod(dir.path().c_str(), 0700);
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "11: wrote, 12: no log line, 13: settings not read, 14: change lost";
+    EXPECT_TRUE(readBytes(file) == before) << "the file was not touched";
+}
+
+TEST_F(SqlitePrefsTest, AFileSizeLimitFailsLikeAFullDiskInsteadOfKillingTheGame) {
+    SqlitePrefs(file).setString("note", "old");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        Engine::ignoreFileSizeSignal();
+        SqlitePrefs prefs(file);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 8 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        LogCapture log;
+        prefs.setString("note", std::string(256 * 1024, 'n'));
+        if (!log.contains("could not save key 'note'")) ::_exit(11);
+        ::_exit(prefs.getString("note").size() == 256u * 1024 ? 0 : 12);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "11: no log line, 12: the value was not kept in memory";
+    SqlitePrefs reopened(file);
+    EXPECT_EQ(reopened.getString("note"), "old");
 }
 
 }  // namespace

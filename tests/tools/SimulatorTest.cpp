@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,6 +109,12 @@ TEST(Simulator, CommandLine) {
         {{"--shots", "10,,20"}, "--shots"},  {{"--shots", "90"}, "--shots"},
         {{"--shots", "abc"}, "--shots"},     {{"--frobnicate"}, "--frobnicate"},
         {{"--bot", "--shots", "1"}, "--shots"},
+        // Beyond what the rules' int arithmetic can carry.
+        {{"--score", "2147483647", "--bot"}, "--score"},
+        {{"--score", "1000000001"}, "--score"},
+        {{"--level", "30000000"}, "--level"},
+        {{"--level", "2147483648"}, "--level"},
+        {{"--level", "999999", "--levels", "3"}, "--levels"},
     };
     for (const Bad& b : bad) {
         std::vector<const char*> args = b.args;
@@ -119,6 +126,16 @@ TEST(Simulator, CommandLine) {
         EXPECT_NE(error.find(b.named), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
+}
+
+TEST(Simulator, TheLargestAcceptedNumbersPlayToTheEndWithoutOverflow) {
+    // A level's points per bubble grow with its number: at the largest level
+    // a few bursts carry the largest score past the int range, where the
+    // rules stop it at the limit (the sanitizers catch any overflow).
+    const SimSummary s = runSimulation(parse({"--bot", "--level", "1000000", "--score", "1000000000"}),
+                                       nullptr);
+    EXPECT_GT(s.shots, 0);
+    EXPECT_EQ(s.score, INT_MAX);
 }
 
 TEST(Simulator, FrameCapStopsARunningLevel) {

@@ -112,6 +112,31 @@ TEST_F(AudioFixture, SourcesAreNumberedAndRecordingCanBeTurnedOff) {
     EXPECT_EQ(audio.records()[1].source, 2);
 }
 
+TEST_F(AudioFixture, TheRecordKeepsOnlyTheLatestPlays) {
+    // A headless run plays for hours: the record must not grow with it.
+    auto source = audio.createSource();
+    const std::size_t plays = 3 * HeadlessAudio::kDefaultRecordLimit + 7;
+    for (std::size_t i = 0; i < plays; ++i) {
+        now = static_cast<double>(i);
+        source->playOneShot(shot, 1);
+    }
+    const auto& r = audio.records();
+    ASSERT_EQ(r.size(), HeadlessAudio::kDefaultRecordLimit);
+    EXPECT_DOUBLE_EQ(r.front().time, static_cast<double>(plays - HeadlessAudio::kDefaultRecordLimit));
+    EXPECT_DOUBLE_EQ(r.back().time, static_cast<double>(plays - 1));
+    EXPECT_EQ(audio.countPlays("ShootClip"), HeadlessAudio::kDefaultRecordLimit);
+
+    // A lower limit drops the oldest at once; the limit is at least one.
+    audio.setRecordLimit(2);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_DOUBLE_EQ(r.front().time, static_cast<double>(plays - 2));
+    audio.setRecordLimit(0);
+    EXPECT_EQ(audio.recordLimit(), 1u);
+    source->stop();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r.back().kind, AudioRecord::Kind::Stop);
+}
+
 TEST(AudioSourceLifetime, ASourceOutlivingItsOutputStaysSafe) {
     std::unique_ptr<AudioSource> source;
     {
