@@ -38,8 +38,8 @@
 #include "core/Point.hpp"
 #include "engine/Behaviour.hpp"
 #include "engine/Vector.hpp"
-#include "tween/TweenArgs.hpp"
-#include "tween/TweenEasing.hpp"
+#include "engine/objecttween/TweenArgs.hpp"
+#include "engine/objecttween/TweenEasing.hpp"
 
 namespace Tavolin::Core::Display {
 
