@@ -22,7 +22,6 @@
 #include "platform/FlowAds.hpp"
 #include "platform/PlatformServices.hpp"
 #include "shell/PageEffectsManager.hpp"
-#include "tween/uTween.hpp"
 
 using Tavolin::Core::Display::CoordinateSystem;
 using Tavolin::Core::Display::DisplayObject;
@@ -68,7 +67,6 @@ Stage* Stage::of(const DisplayObject& object) {
 }
 
 void Stage::Init() {
-    Tavolin::Core::Display::uTween::InstallButtonHooks();
     GameData& store = GameData::getInstance();
     store.InitAry();
     // The clip starts as the whole design space; screen fitting narrows it.

@@ -104,11 +104,6 @@ public:
     static void Stop(DisplayObject* target);
     static void Stop(DisplayObject* target, std::string_view type);
     static void StopByName(std::string_view name);
-
-    // Lets the framework's tween buttons slide with this engine and stop
-    // their object tweens (the buttons sit below the tween layer and reach it
-    // through hooks). The stage calls it once at start-up; idempotent.
-    static void InstallButtonHooks();
     static void StopByName(DisplayObject* target, std::string_view name);
     static int Count();
     static int Count(std::string_view type);

@@ -13,7 +13,6 @@
 #include "data/GameData.hpp"
 #include "display/SimpleButton.hpp"
 #include "display/Sprite.hpp"
-#include "display/TweenButton.hpp"
 #include "effects/GameScoreScript.hpp"
 #include "effects/SoundBase.hpp"
 #include "effects/SoundManage.hpp"
@@ -30,6 +29,7 @@
 #include "shell/PausedWin.hpp"
 #include "shell/levelfail.hpp"
 #include "tests/shell/ShellFixture.hpp"
+#include "tween/TweenButton.hpp"
 
 namespace {
 
