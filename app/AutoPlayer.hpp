@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <initializer_list>
 
-#include "tools/SimBot.hpp"
+#include "game/SimBot.hpp"
 
 class GameScene;
 class MainPage;

@@ -5,8 +5,8 @@
 
 #include "game/GameLogic.hpp"
 #include "game/LevelConstants.hpp"
+#include "game/SimBot.hpp"
 #include "tests/bench/AllocCounter.hpp"
-#include "tools/SimBot.hpp"
 #include "tools/SimChannel.hpp"
 #include "tools/Simulator.hpp"
 

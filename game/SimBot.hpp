@@ -1,5 +1,6 @@
 #pragma once
-// A built-in player for the simulator: it predicts where a shot at each
+// The built-in player's aiming, for the game's headless player, the
+// simulator and the scene tool: it predicts where a shot at each
 // candidate angle would land (the rules' own movement and hit test, run on a
 // copy of the flight) and picks the landing that bursts the largest group
 // and drops the most bubbles, or else the one that joins its colour highest

@@ -1,4 +1,4 @@
-#include "tools/SimBot.hpp"
+#include "game/SimBot.hpp"
 
 #include <algorithm>
 #include <cmath>
