@@ -15,7 +15,7 @@
 #include <initializer_list>
 
 #include "engine/Vector.hpp"
-#include "tools/SimBot.hpp"
+#include "game/SimBot.hpp"
 
 class GameScene;
 class MainPage;

@@ -3,7 +3,7 @@
 #include "display/ImageText.hpp"
 #include "display/MovieClip.hpp"
 #include "display/MovieClips.hpp"
-#include "display/TweenButton.hpp"
+#include "display/SimpleButton.hpp"
 #include "engine/BehaviourTypes.hpp"
 #include "engine/Node.hpp"
 
@@ -14,7 +14,6 @@ void registerWidgetTypes(Engine::BehaviourTypes& types) {
     types.add<MovieClips>("MovieClips");
     types.add<MultipleView>("MultipleView");
     types.add<SimpleButton>("SimpleButton");
-    types.add<TweenButton>("TweenButton");
     types.add<Fonts::ImageText>("ImageText");
     types.add<Fonts::MoveImageTxt>("MoveImageTxt");
 }

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/Log.hpp"
-#include "data/GameConfig.hpp"
 
 using Tavolin::Core::Utils::Log;
 
@@ -12,7 +11,8 @@ namespace {
 
 // Clip field per sound id (index = id - 1). Looked up by id, never by the
 // order the fields are declared in: the declaration order has the cleared
-// and failed clips the other way round.
+// and failed clips the other way round. The ids are the game's (GameConfig,
+// in the data layer above); the sound player's tests hold the two together.
 constexpr std::array<SoundBase::AudioClip SoundManage::*, 13> kFields{
     &SoundManage::ButtonClip,     &SoundManage::Fireworks1Clip, &SoundManage::Fireworks2Clip,
     &SoundManage::Fireworks3Clip, &SoundManage::ShootClip,      &SoundManage::BounceClip,
@@ -24,8 +24,6 @@ constexpr std::array<const char*, 13> kFieldNames{
     "ButtonClip", "Fireworks1Clip", "Fireworks2Clip", "Fireworks3Clip", "ShootClip",      "BounceClip",   "SnapClip",
     "NewrowClip", "BurstClip",      "BonusScoreClip", "LevelFailClip",  "LevelChearClip", "BeginClip",
 };
-static_assert(GameConfig::ButtonClip == 1 && GameConfig::LevelFailClip == 11 && GameConfig::LevelChearClip == 12 &&
-              GameConfig::BeginClip == 13);
 
 }  // namespace
 

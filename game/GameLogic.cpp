@@ -290,8 +290,13 @@ Bubble* GameLogic::findSnapTarget(const Point& P, const Point& V) const {
     Bubble* hit = nullptr;
     _ceilingCandidates.clear();
     for (int row = _numRows - 1; row >= 0; --row) {
+        const auto& slots = _bubbles[static_cast<std::size_t>(row)];
+        // The slots of a row share its height (calcBubblePos) and radius: a
+        // row the box misses is passed over whole, by the same test.
+        const Bubble& first = *slots.front();
+        if (boxMaxY < first.pos().y() - first.radius() || boxMinY > first.pos().y() + first.radius()) continue;
         for (int col = 0; col < _numCols; ++col) {
-            Bubble* b = _bubbles[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)].get();
+            Bubble* b = slots[static_cast<std::size_t>(col)].get();
             if (row != 0 && !b->enabled()) continue;
             const float r = b->radius();
             const Point& c = b->pos();

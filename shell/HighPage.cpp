@@ -4,10 +4,10 @@
 #include "data/GameData.hpp"
 #include "display/DisplayObjectContainer.hpp"
 #include "display/ParaReader.hpp"
-#include "display/TweenButton.hpp"
 #include "effects/GameScoreScript.hpp"
 #include "shell/PageParts.hpp"
 #include "shell/Stage.hpp"
+#include "tween/TweenButton.hpp"
 
 using Tavolin::Core::Display::DisplayObject;
 using Tavolin::Core::Display::DisplayObjectContainer;

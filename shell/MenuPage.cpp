@@ -3,9 +3,9 @@
 #include "data/GameConfig.hpp"
 #include "display/DisplayObjectContainer.hpp"
 #include "display/ParaReader.hpp"
-#include "display/TweenButton.hpp"
 #include "shell/PageParts.hpp"
 #include "shell/Stage.hpp"
+#include "tween/TweenButton.hpp"
 
 using Tavolin::Core::Display::DisplayObject;
 using Tavolin::Core::Display::DisplayObjectContainer;

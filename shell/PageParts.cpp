@@ -7,13 +7,13 @@
 #include "display/DisplayObjectContainer.hpp"
 #include "display/ImageText.hpp"
 #include "display/ScreenAdaptation.hpp"
-#include "display/TweenButton.hpp"
 #include "effects/GameScoreScript.hpp"
 #include "effects/SoundManage.hpp"
 #include "engine/Scene.hpp"
 #include "platform/FlowAds.hpp"
 #include "shell/PageInterface.hpp"
 #include "shell/Stage.hpp"
+#include "tween/TweenButton.hpp"
 
 using Tavolin::Core::Display::DisplayObject;
 using Tavolin::Core::Display::DisplayObjectContainer;

@@ -13,8 +13,12 @@
 #include "shell/Stage.hpp"
 #include "shell/Tip.hpp"
 #include "shell/levelfail.hpp"
+#include "tween/TweenButton.hpp"
 
 void registerShellTypes(Engine::BehaviourTypes& types) {
+    // The pages' sound switch; the button lives with the tween engine it
+    // slides with.
+    types.add<Tavolin::Core::Display::TweenButton>("TweenButton");
     types.add<GameStage>("GameStage");
     types.add<MenuPage>("MenuPage");
     types.add<HelpPage>("HelpPage");

@@ -24,7 +24,6 @@
 #include "platform/AndroidInterface.hpp"
 #include "platform/FlowAds.hpp"
 #include "shell/PageEffectsManager.hpp"
-#include "tween/uTween.hpp"
 
 using Tavolin::Core::Display::CoordinateSystem;
 using Tavolin::Core::Display::DisplayObject;
@@ -71,7 +70,6 @@ Stage* Stage::of(const DisplayObject& object) {
 }
 
 void Stage::Init() {
-    Tavolin::Core::Display::uTween::InstallButtonHooks();
     Engine::Scene& scene = node().scene();
     const Engine::Services& services = scene.services();
     GameData& store = GameData::getInstance();

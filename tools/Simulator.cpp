@@ -11,8 +11,8 @@
 #include "game/GameLogic.hpp"
 #include "game/GameMessage.hpp"
 #include "game/LevelConstants.hpp"
+#include "game/SimBot.hpp"
 #include "tools/EventTrace.hpp"
-#include "tools/SimBot.hpp"
 #include "tools/SimChannel.hpp"
 
 using Tavolin::Core::Events::hashName;

@@ -18,9 +18,9 @@
 #include "core/Log.hpp"
 #include "engine/backend/sdl/ArtTextures.hpp"
 #include "engine/backend/sdl/OffscreenRenderer.hpp"
+#include "game/SimBot.hpp"
 #include "game/Timeout.hpp"
 #include "tools/GamePlayScene.hpp"
-#include "tools/SimBot.hpp"
 
 namespace {
 

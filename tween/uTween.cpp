@@ -1,8 +1,5 @@
 #include "tween/uTween.hpp"
 
-#include "display/TweenButton.hpp"
-#include "engine/objecttween/ObjectTween.hpp"
-
 #include <algorithm>
 #include <cmath>
 
@@ -572,11 +569,6 @@ int uTween::Count(DisplayObject* target, std::string_view filter) {
     int n = 0;
     if (target) eachMatching(RunnersOf(*target), filter, [&n](uTween&) { ++n; });
     return n;
-}
-
-void uTween::InstallButtonHooks() {
-    TweenButtonHooks::moveTo = [](DisplayObject& target, const HashtableRef& args) { MoveTo(&target, args); };
-    TweenButtonHooks::stopObjectTweens = [](Engine::Node& node) { Engine::ObjectTween::Stop(node); };
 }
 
 }  // namespace Tavolin::Core::Display

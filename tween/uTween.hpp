@@ -38,8 +38,8 @@
 #include "core/Point.hpp"
 #include "engine/Behaviour.hpp"
 #include "engine/Vector.hpp"
-#include "tween/TweenArgs.hpp"
-#include "tween/TweenEasing.hpp"
+#include "engine/objecttween/TweenArgs.hpp"
+#include "engine/objecttween/TweenEasing.hpp"
 
 namespace Tavolin::Core::Display {
 
@@ -104,11 +104,6 @@ public:
     static void Stop(DisplayObject* target);
     static void Stop(DisplayObject* target, std::string_view type);
     static void StopByName(std::string_view name);
-
-    // Lets the framework's tween buttons slide with this engine and stop
-    // their object tweens (the buttons sit below the tween layer and reach it
-    // through hooks). The stage calls it once at start-up; idempotent.
-    static void InstallButtonHooks();
     static void StopByName(DisplayObject* target, std::string_view name);
     static int Count();
     static int Count(std::string_view type);

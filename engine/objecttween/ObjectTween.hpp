@@ -38,7 +38,7 @@
 #include "engine/Behaviour.hpp"
 #include "engine/Node.hpp"
 #include "engine/Vector.hpp"
-#include "tween/TweenArgs.hpp"
+#include "engine/objecttween/TweenArgs.hpp"
 
 namespace Engine {
 

@@ -15,7 +15,6 @@
 #include "display/CoordinateSystem.hpp"
 #include "display/ScreenAdaptation.hpp"
 #include "display/Sprite.hpp"
-#include "display/TweenButton.hpp"
 #include "effects/GameScoreScript.hpp"
 #include "effects/SoundBase.hpp"
 #include "effects/SoundManage.hpp"
@@ -33,6 +32,7 @@
 #include "shell/PausedWin.hpp"
 #include "shell/levelfail.hpp"
 #include "tests/shell/ShellFixture.hpp"
+#include "tween/TweenButton.hpp"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "EffectsFixture.hpp"
 #include "data/GameConfig.hpp"
 #include "effects/SoundManage.hpp"
@@ -48,6 +50,28 @@ TEST_F(SoundPlayer, ClipFieldsFollowTheIdsAndUnassignedOnesPlaySilentPlaceholder
     EXPECT_EQ(sound->clipOf(GameConfig::BeginClip)->name(), "BeginClip");  // not in the library yet
     EXPECT_EQ(sound->clipOf(0), nullptr);
     EXPECT_EQ(sound->clipOf(14), nullptr);
+}
+
+TEST_F(SoundPlayer, EveryGameSoundIdSelectsTheClipOfItsName) {
+    const std::pair<int, SoundBase::AudioClip SoundManage::*> ids[] = {
+        {GameConfig::ButtonClip, &SoundManage::ButtonClip},
+        {GameConfig::Fireworks1Clip, &SoundManage::Fireworks1Clip},
+        {GameConfig::Fireworks2Clip, &SoundManage::Fireworks2Clip},
+        {GameConfig::Fireworks3Clip, &SoundManage::Fireworks3Clip},
+        {GameConfig::ShootClip, &SoundManage::ShootClip},
+        {GameConfig::BounceClip, &SoundManage::BounceClip},
+        {GameConfig::SnapClip, &SoundManage::SnapClip},
+        {GameConfig::NewrowClip, &SoundManage::NewrowClip},
+        {GameConfig::BurstClip, &SoundManage::BurstClip},
+        {GameConfig::BonusScoreClip, &SoundManage::BonusScoreClip},
+        {GameConfig::LevelFailClip, &SoundManage::LevelFailClip},
+        {GameConfig::LevelChearClip, &SoundManage::LevelChearClip},
+        {GameConfig::BeginClip, &SoundManage::BeginClip},
+    };
+    for (const auto& [id, field] : ids) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(sound->clipOf(id), &(sound->*field));
+    }
 }
 
 // Sounds are made after the first frame: a player made before them plays

@@ -13,7 +13,6 @@
 #include "display/DisplayObjectContainer.hpp"
 #include "display/ImageText.hpp"
 #include "display/ScreenAdaptation.hpp"
-#include "display/TweenButton.hpp"
 #include "effects/GameScoreScript.hpp"
 #include "effects/SoundManage.hpp"
 #include "engine/Camera.hpp"
@@ -23,6 +22,7 @@
 #include "shell/HighPage.hpp"
 #include "shell/MenuPage.hpp"
 #include "tests/shell/ShellFixture.hpp"
+#include "tween/TweenButton.hpp"
 
 using Tavolin::Core::Display::DisplayObject;
 using Tavolin::Core::Display::DisplayObjectContainer;

@@ -87,6 +87,25 @@ TEST(Simulator, TheBotClearsLevelOneInMostSeedsAndCarriesTheScore) {
     EXPECT_EQ(s.level, s.status == "won" ? 2 : 1 + s.levelsWon);
 }
 
+// Whole games of the built-in player, pinned: its aim is part of what the
+// same options reproduce, so a change to how it searches must not change
+// where it shoots.
+TEST(Simulator, TheBotPlaysThePinnedGames) {
+    struct Game {
+        std::vector<const char*> args;
+        const char* summary;
+    };
+    const Game games[] = {
+        {{"--bot", "--seed", "1", "--levels", "3"},
+         R"({"seed":1,"level":3,"status":"won","score":9555,"shots":122,"misses":41,"newRowEvents":10,"levelsWon":3,"frames":7706})"},
+        {{"--bot", "--seed", "2", "--level", "12"},
+         R"({"seed":2,"level":12,"status":"won","score":52103,"shots":253,"misses":112,"newRowEvents":24,"levelsWon":1,"frames":12486})"},
+        {{"--bot", "--seed", "8", "--level", "25"},
+         R"({"seed":8,"level":25,"status":"lost","score":32400,"shots":146,"misses":72,"newRowEvents":15,"levelsWon":0,"frames":3880})"},
+    };
+    for (const Game& g : games) EXPECT_EQ(runSimulation(parse(g.args), nullptr).json(), g.summary);
+}
+
 TEST(Simulator, CommandLine) {
     const SimOptions o = parse({"--seed", "9", "--level", "4", "--score", "50", "--levels", "3", "--arm-y", "1.2",
                                 "--shots", "1.5,-2", "--max-frames", "100"});

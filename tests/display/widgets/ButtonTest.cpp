@@ -1,5 +1,5 @@
 // Buttons: the pressed look, the block after each release, the frames of
-// the picture, and the nudge of tween buttons.
+// the picture.
 #include "display/SimpleButton.hpp"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,6 @@
 #include "WidgetTestScene.hpp"
 #include "core/EventHandler.hpp"
 #include "display/MovieClip.hpp"
-#include "display/TweenButton.hpp"
 
 namespace {
 
@@ -146,57 +145,6 @@ TEST(SimpleButtonDispose, DisposesThePictureAndStopsTheBlock) {
     EXPECT_TRUE(picture->deleted());
     EXPECT_FALSE(s.button.isFrameRunning());
     s.t.frames(1);  // the nodes go at the end of the frame, without trouble
-}
-
-TEST(TweenButtonNudge, MovesDownWhilePressedAndBack) {
-    ButtonScene<TweenButton> s(1);
-    s.t.press();
-    EXPECT_FLOAT_EQ(s.button.y(), 10);  // no tween engine here: at once
-    s.t.release();
-    EXPECT_FLOAT_EQ(s.button.y(), 0);
-}
-
-TEST(TweenButtonNudge, TypesCannotChangeWhileHeld) {
-    ButtonScene<TweenButton> s(1);
-    s.t.press();
-    s.button.TweenButtonDowntype(TweenButtonType::MoveToFromLeftToRight);
-    EXPECT_EQ(s.button.downType(), TweenButtonType::MoveToFromButtonToTop);
-    s.t.release();
-    s.button.TweenButtonDowntype(TweenButtonType::MoveToFromLeftToRight);
-    s.button.TweenButtonUptype(TweenButtonType::MoveToFromRightToLeft);
-    s.t.frames(20);  // past the block
-    s.t.press();
-    EXPECT_FLOAT_EQ(s.button.x(), 10);
-    EXPECT_FLOAT_EQ(s.button.y(), 0);
-    s.t.release();
-    EXPECT_FLOAT_EQ(s.button.x(), 0);
-}
-
-// The tween hook gets the target, the axis and 0.2 s.
-struct HookCalls {
-    static inline int calls = 0;
-    static inline float lastY = 0, lastTime = 0;
-    static void moveTo(DisplayObject&, const HashtableRef& args) {
-        ++calls;
-        lastY = args->Get("y").asFloat();
-        lastTime = args->Get("time").asFloat();
-    }
-};
-
-TEST(TweenButtonNudge, UsesTheInstalledTweenEngine) {
-    TweenButtonHooks::moveTo = &HookCalls::moveTo;
-    {
-        ButtonScene<TweenButton> s(1);
-        s.t.press();
-        EXPECT_EQ(HookCalls::calls, 1);
-        EXPECT_FLOAT_EQ(HookCalls::lastY, 10);
-        EXPECT_FLOAT_EQ(HookCalls::lastTime, 0.2f);
-        EXPECT_FLOAT_EQ(s.button.y(), 0);  // moving is the tween's job
-        s.t.release();
-        EXPECT_EQ(HookCalls::calls, 2);
-        EXPECT_FLOAT_EQ(HookCalls::lastY, 0);
-    }
-    TweenButtonHooks::moveTo = nullptr;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "tests/tween/LogRecorder.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SpriteRenderer.hpp"
-#include "tween/TweenEasing.hpp"
+#include "engine/objecttween/TweenEasing.hpp"
 
 namespace {
 

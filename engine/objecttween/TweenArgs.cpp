@@ -1,4 +1,4 @@
-#include "tween/TweenArgs.hpp"
+#include "engine/objecttween/TweenArgs.hpp"
 
 #include <cctype>
 #include <charconv>

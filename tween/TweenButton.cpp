@@ -1,11 +1,10 @@
-#include "display/TweenButton.hpp"
+#include "tween/TweenButton.hpp"
 
-#include "core/Log.hpp"
 #include "engine/Node.hpp"
+#include "engine/objecttween/ObjectTween.hpp"
+#include "tween/uTween.hpp"
 
 namespace Tavolin::Core::Display {
-
-using Utils::Log;
 
 void TweenButton::TweenButtonDowntype(TweenButtonType t) {
     if (_tweencansettype) _tweenButtonDowntype = t;
@@ -22,20 +21,7 @@ void TweenButton::Start() {
 }
 
 void TweenButton::nudge(const char* axis, float to) {
-    if (TweenButtonHooks::moveTo) {
-        TweenButtonHooks::moveTo(*this, makeTable({{axis, to}, {"time", NUDGE_TIME}}));
-        return;
-    }
-    static bool said = false;
-    if (!said) {
-        said = true;
-        Log::warning("TweenButton: no tween engine installed; buttons move without animation");
-    }
-    if (axis[0] == 'x') {
-        x(to);
-    } else {
-        y(to);
-    }
+    uTween::MoveTo(this, makeTable({{axis, to}, {"time", NUDGE_TIME}}));
 }
 
 void TweenButton::onPointerDown() {
@@ -64,7 +50,7 @@ void TweenButton::onPointerUp() {
 
 void TweenButton::Dispose() {
     if (display_mc_deleted) return;
-    if (!node().destroyRequested() && TweenButtonHooks::stopObjectTweens) TweenButtonHooks::stopObjectTweens(node());
+    if (!node().destroyRequested()) Engine::ObjectTween::Stop(node());
     SimpleButton::Dispose();
 }
 

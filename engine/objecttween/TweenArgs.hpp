@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "core/Hashtable.hpp"
-#include "tween/TweenEasing.hpp"
+#include "engine/objecttween/TweenEasing.hpp"
 
 enum class TweenLoopType { none = 0, loop = 1, pingPong = 2 };
 

@@ -1,4 +1,4 @@
-#include "tween/TweenEasing.hpp"
+#include "engine/objecttween/TweenEasing.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,9 @@
 // MoveToFromButtonToTop tweens "y" to 10 below where the button started,
 // MoveToFromLeftToRight "x" to 10 right of it; on release up type
 // MoveToFromTopToButton / MoveToFromRightToLeft tweens it back; each over
-// 0.2 s. The types cannot be changed while the button is held.
-//
-// The display tween engine and the engine-object tweens live above this
-// layer, so the button reaches them through two hooks the tween layer
-// installs at start-up (TweenButtonHooks, set by uTween::InstallButtonHooks). Without a move hook the nudge
-// happens at once, without animation (logged once).
+// 0.2 s with the display tween engine. The types cannot be changed while
+// the button is held. Disposing the button stops the engine-object tweens
+// on its node.
 #include "display/SimpleButton.hpp"
 
 namespace Tavolin::Core::Display {
@@ -19,13 +16,6 @@ enum class TweenButtonType {
     MoveToFromTopToButton = 2,
     MoveToFromLeftToRight = 3,
     MoveToFromRightToLeft = 4,
-};
-
-struct TweenButtonHooks {
-    // The display tween engine's MoveTo: target, args ("x" or "y", "time").
-    static inline void (*moveTo)(DisplayObject& target, const HashtableRef& args) = nullptr;
-    // Stops every engine-object tween on the node.
-    static inline void (*stopObjectTweens)(Engine::Node& node) = nullptr;
 };
 
 class TweenButton : public SimpleButton {
