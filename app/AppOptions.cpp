@@ -3,6 +3,13 @@
 #include <charconv>
 #include <string_view>
 
+#include "app/Version.hpp"
+
+const char* AppOptions::versionLine() {
+    static const std::string line = std::string("bubbles ") + kBubblesVersion;
+    return line.c_str();
+}
+
 const char* AppOptions::usage() {
     return "usage: bubbles [options]\n"
            "  --data-dir DIR     keep settings, best scores and the picture cache in DIR\n"
@@ -12,6 +19,7 @@ const char* AppOptions::usage() {
            "  --headless         no window: run on the headless backend\n"
            "  --frames N         stop after N frames\n"
            "  --screenshot FILE  write the last frame as a PNG\n"
+           "  --verbose          log what the game does, not only warnings and errors\n"
            "  --version          print the version\n"
            "  --help             this text\n";
 }
@@ -32,6 +40,8 @@ AppOptions::Result AppOptions::parse(int argc, const char* const* argv, AppOptio
             o.fullscreen = true;
         } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
         } else if (arg == "--data-dir") {
             const char* v = value();
             if (!v) return Result::Error;
