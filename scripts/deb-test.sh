@@ -29,6 +29,13 @@ for f in usr/games/bubbles \
   [ -e "$root/$f" ] || fail "the package has no $f"
 done
 ls "$root"/usr/share/metainfo/*.metainfo.xml >/dev/null 2>&1 || fail "the package has no AppStream metadata"
+# The desktop's and AppStream's validators, where installed.
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$root/usr/share/applications/bubbles.desktop" || fail "desktop-file-validate"
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >/dev/null || fail "appstreamcli validate"
+fi
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2' || fail "Depends does not name SDL (shlibs): $(dpkg-deb -f "$deb" Depends)"
 
 bin=$root/usr/games/bubbles

@@ -21,7 +21,10 @@ deb=$(ls "$out"/bubbles_*.deb)
 echo "Built $deb"
 lintian --fail-on error "$out"/bubbles_*.changes | tee "$out/lintian.txt"
 echo "lintian: no error"
-# The screenshot from the package's own build of the game.
-cmake --build "$out/src/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)" --target bubbles-screenshot >/dev/null
-cp "$out/src/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)/dist/screenshot.png" "$out/screenshot.png"
+# The metadata's screenshot, taken by the packaged game from its installed
+# tree (a while into the first level, on the headless backend).
+tree=$out/src/debian/bubbles
+"$tree/usr/games/bubbles" --headless --frames 900 --data-dir "$out/screenshot-data" --server http://127.0.0.1:9/ \
+  --screenshot "$out/screenshot.png" >/dev/null 2>&1
+rm -rf "$out/screenshot-data"
 echo "Screenshot for the metadata: $out/screenshot.png"
