@@ -4,7 +4,13 @@
 #include <optional>
 #include <string_view>
 
+#include "app/Version.hpp"
 #include "data/ServerAddress.hpp"
+
+const char* AppOptions::versionLine() {
+    static const std::string line = std::string("bubbles ") + kBubblesVersion;
+    return line.c_str();
+}
 
 const char* AppOptions::usage() {
     return "usage: bubbles [options]\n"
@@ -15,6 +21,7 @@ const char* AppOptions::usage() {
            "  --headless         no window: run on the headless backend\n"
            "  --frames N         stop after N frames\n"
            "  --screenshot FILE  write the last frame as a PNG\n"
+           "  --verbose          log what the game does, not only warnings and errors\n"
            "  --version          print the version\n"
            "  --help             this text\n";
 }
@@ -35,6 +42,8 @@ AppOptions::Result AppOptions::parse(int argc, const char* const* argv, AppOptio
             o.fullscreen = true;
         } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
         } else if (arg == "--data-dir") {
             const char* v = value();
             if (!v) return Result::Error;

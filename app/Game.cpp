@@ -12,6 +12,7 @@
 
 #include "app/AutoPlayer.hpp"
 #include "app/GameScene.hpp"
+#include "app/Version.hpp"
 #include "core/Log.hpp"
 #include "data/GameData.hpp"
 #include "engine/Node.hpp"
@@ -199,9 +200,11 @@ bool Game::start() {
     // The start-up's online work waits 0.3 s: a server named on the command
     // line is in place before it.
     if (options_.server) store.ServerHost = *options_.server;
-    std::printf("Bubbles 0.1.0: settings in %s (best score %d).\n", settings_->files.prefsPath().c_str(),
-                store.getHighScore(store.scoreMode_Index));
-    std::fflush(stdout);
+    if (options_.verbose) {
+        std::printf("Bubbles %s: settings in %s (best score %d).\n", kBubblesVersion, settings_->files.prefsPath().c_str(),
+                    store.getHighScore(store.scoreMode_Index));
+        std::fflush(stdout);
+    }
     if (options_.headless) player_ = std::make_unique<AutoPlayer>(*game_);
     return true;
 }
@@ -236,6 +239,7 @@ void Game::frame(long long index) {
 }
 
 void Game::reportFirstFrame() const {
+    if (!options_.verbose) return;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
     // The wall-clock time lets a benchmark count from the launch, before the
     // libraries were loaded.
@@ -268,6 +272,6 @@ bool Game::saveScreenshot(long long frames) {
         for (const auto& [name, picture] : headless->textures()) renderer.addTexture(name, picture);
     }
     if (!renderer.saveScreenshot(game_->scene(), *options_.screenshot)) return false;
-    std::printf("Screenshot of frame %lld written to %s\n", frames, options_.screenshot->c_str());
+    if (options_.verbose) std::printf("Screenshot of frame %lld written to %s\n", frames, options_.screenshot->c_str());
     return true;
 }

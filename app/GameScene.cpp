@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "app/DataDirectory.hpp"
 #include "core/Log.hpp"
 #include "display/DisplayTypes.hpp"
 #include "display/ParaReader.hpp"
@@ -110,7 +111,7 @@ const std::vector<std::string>& GameScene::sceneFiles() {
     return kFiles;
 }
 
-std::string GameScene::sceneDirectory() { return std::string(BUBBLES_ART_DIR) + "/scenes"; }
+std::string GameScene::sceneDirectory() { return (bubblesDataDirectory() / "scenes").string(); }
 
 GameScene::GameScene(const Engine::Services& services, GlyphWidths widths)
     : runtime_(services), widths_(std::move(widths)) {}

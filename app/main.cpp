@@ -27,10 +27,12 @@ int run(int argc, char** argv) {
     std::string error;
     switch (AppOptions::parse(argc, argv, options, error)) {
         case AppOptions::Result::Help: std::fputs(AppOptions::usage(), stdout); return 0;
-        case AppOptions::Result::Version: std::puts("bubbles 0.1.0"); return 0;
+        case AppOptions::Result::Version: std::puts(AppOptions::versionLine()); return 0;
         case AppOptions::Result::Error: std::fprintf(stderr, "%s\n", error.c_str()); return 2;
         case AppOptions::Result::Run: break;
     }
+    // Quiet unless something is wrong; --verbose shows what the game does.
+    Tavolin::Core::Utils::Log::setVerbosity(options.logVerbosity());
     std::unique_ptr<Game> game = Game::create(options);
     return game ? game->run() : 1;
 }

@@ -117,7 +117,7 @@ void DesktopHost::onEvent(const std::string& command, const std::string& argumen
         if (score > localBest()) prefs_->setInt(LOCAL_BEST_KEY, score);
         outbox_.emplace_back("LeaderBoardScoreCallback", std::to_string(localBest()));
     } else if (command == "ShowAds" || command == "HideAds" || command == "Interstitial") {
-        Log::message("desktop: no adverts here (" + command + ")");
+        Log::debug("desktop: no adverts here (" + command + ")");
     } else if (command == "OpenGooglePlay") {
         if (!validAppId(argument)) {
             Log::warning("store page request for an app id that is not a plain name; ignored");

@@ -102,8 +102,20 @@ void PhoneInterface::post(int port, std::string_view what, const Engine::FormFie
     const std::string url = adaptationHost(GameData::getInstance().ServerHost, std::to_string(port));
     debugLog("game server request: " + std::string(what));
     http_->postForm(url, fields, Handle<Object>(this), [this, handler](const Engine::HttpTextResult& r) {
+        if (!r.ok()) serverUnreachable(r.error);
         (this->*handler)(r.ok(), r.text, r.error);
     });
+}
+
+void PhoneInterface::serverUnreachable(const std::string& error) {
+    // The default host is a guess that needs no server: without one the game
+    // plays offline and says nothing. A server the player asked for (on the
+    // command line or in the settings) that does not answer is worth one
+    // line a run.
+    const std::string& host = GameData::getInstance().ServerHost;
+    if (host == GameData::DEFAULT_SERVER_HOST || warnedUnreachable_) return;
+    warnedUnreachable_ = true;
+    Log::warning("the game server " + host + " did not answer (" + error + "); playing offline");
 }
 
 void PhoneInterface::RequestGameData() {

@@ -58,7 +58,10 @@ private:
     void post(int port, std::string_view what, const std::vector<std::pair<std::string, std::string>>& fields,
               void (PhoneInterface::*handler)(bool, const std::string&, const std::string&));
     void dispatchUpdateComplete(int code, const char* state);
+    // One warning a run when a server that was asked for does not answer.
+    void serverUnreachable(const std::string& error);
 
+    bool warnedUnreachable_ = false;
     Engine::Http* http_;
     std::function<double()> clock_;
 };

@@ -21,7 +21,8 @@ XVFB=$!
 sleep 1
 export DISPLAY=$DISP SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 LAUNCH=$(($(date +%s%N) / 1000000))
-"$BIN" --data-dir "$WORK/data" >"$WORK/log" 2>&1 &
+# --verbose: the game tells when its first frame was drawn.
+"$BIN" --verbose --data-dir "$WORK/data" >"$WORK/log" 2>&1 &
 GAME=$!
 TICK=$(getconf CLK_TCK)
 cpu() { awk '{print $14 + $15}' /proc/$GAME/stat; }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds Bubbles (optimised) and starts the game.
+# Builds the game alone (optimised; no tests, benchmarks or tools) and starts
+# it. Installs only the packages that building and running the game need
+# (scripts/packages/play.txt), when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
-exec build/release/app/bubbles "$@"
+scripts/deps.sh play
+cmake --preset play >/dev/null
+cmake --build --preset play -j "$(nproc)"
+exec build/play/app/bubbles "$@"

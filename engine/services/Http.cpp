@@ -127,7 +127,7 @@ Http::RequestId Http::start(std::unique_ptr<Transfer> t, std::string_view url, c
     const RequestId id = t->id;
     auto failNow = [&](std::string error) {
         t->error = std::move(error);
-        Log::warning("Http: " + t->method + " " + t->logUrl + " failed: " + t->error);
+        Log::debug("Http: " + t->method + " " + t->logUrl + " failed: " + t->error);
         impl.done.push_back(std::move(t));
         return id;
     };
@@ -379,7 +379,8 @@ void Http::settle(Transfer& t, bool broken) {
     // A broken transfer's partial body means nothing; an error status's body
     // is the server's own explanation and stays.
     if (broken || t.sink.overflow) t.sink.body.clear();
-    Log::warning("Http: " + t.method + " " + t.logUrl + " failed: " + t.error);
+    // The caller knows whether a failure is worth the player's attention.
+    Log::debug("Http: " + t.method + " " + t.logUrl + " failed: " + t.error);
 }
 
 void Http::deliver(Transfer& t) {

@@ -35,10 +35,18 @@ private:
     std::filesystem::path path_;
 };
 
+// Every line the services log while it lives, debug lines included (the
+// services leave it to their callers whether a failure is worth a warning).
 class LogCapture {
 public:
     LogCapture()
-        : sink_([this](Tavolin::Core::Utils::LogLevel, std::string_view text) { lines_.emplace_back(text); }) {}
+        : sink_([this](Tavolin::Core::Utils::LogLevel, std::string_view text) { lines_.emplace_back(text); }),
+          verbosity_(Tavolin::Core::Utils::Log::verbosity()) {
+        Tavolin::Core::Utils::Log::setVerbosity(Tavolin::Core::Utils::LogLevel::Debug);
+    }
+    ~LogCapture() { Tavolin::Core::Utils::Log::setVerbosity(verbosity_); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
 
     const std::vector<std::string>& lines() const { return lines_; }
     bool contains(std::string_view fragment) const {
@@ -58,6 +66,7 @@ public:
 private:
     std::vector<std::string> lines_;
     Tavolin::Core::Utils::ScopedLogSink sink_;
+    Tavolin::Core::Utils::LogLevel verbosity_;
 };
 
 // A full disk, as far as this process can tell: while it lives, a write that

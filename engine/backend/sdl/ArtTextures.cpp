@@ -6,15 +6,27 @@
 #include <utility>
 #include <vector>
 
+#include "art/AppIconArt.hpp"
 #include "art/ArtLibrary.hpp"
 #include "art/MusicLoop.hpp"
 #include "art/SoundEffects.hpp"
 
 namespace Engine::Sdl {
 
+namespace {
+
+// Drawn when asked for (once a window), handed over with its pixels.
+TexturePixels windowIcon() {
+    auto t = std::make_shared<const Art::Texture>(Art::AppIconArt::icon(Art::AppIconArt::kWindowPixels));
+    return TexturePixels{t->width, t->height, t->pixels, t};
+}
+
+}  // namespace
+
 TextureSource artTextureSource(Art::ArtLibrary& art, float pixelsPerDesignUnit) {
     if (!(pixelsPerDesignUnit > 0)) return artTextureSource(art);
     return [&art, pixelsPerDesignUnit](std::string_view name) -> std::optional<TexturePixels> {
+        if (name == kWindowIconTexture) return windowIcon();
         if (!Art::ArtLibrary::hasTexture(name)) return std::nullopt;
         // Taken, not copied: the backend keeps its own copy, and the library
         // makes the picture again if it is ever asked for it anew (after a
@@ -27,6 +39,7 @@ TextureSource artTextureSource(Art::ArtLibrary& art, float pixelsPerDesignUnit) 
 
 TextureSource artTextureSource(Art::ArtLibrary& art) {
     return [&art](std::string_view name) -> std::optional<TexturePixels> {
+        if (name == kWindowIconTexture) return windowIcon();
         if (!Art::ArtLibrary::hasTexture(name)) return std::nullopt;
         const Art::Texture& t = art.texture(name);
         return TexturePixels{t.width, t.height, t.pixels};

@@ -15,6 +15,8 @@ namespace Engine::Sdl {
 // Textures by name from the art library, which must outlive the source. A
 // name the library does not draw gives nothing (the backend then draws
 // nothing for it and logs it once), not the library's transparent stand-in.
+// kWindowIconTexture gives the game's icon (Art::AppIconArt) at the
+// window's size.
 TextureSource artTextureSource(Art::ArtLibrary& art);
 // The same, with every texture first brought to pixelsPerDesignUnit (area-
 // averaged when smaller, bilinear when larger: Art::rescaled): the software

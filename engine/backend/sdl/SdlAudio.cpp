@@ -1,9 +1,14 @@
 #include "engine/backend/sdl/SdlAudio.hpp"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,6 +29,58 @@ namespace {
 // Frames per device buffer: about 23 ms at 44.1 kHz.
 constexpr Uint16 kBufferFrames = 1024;
 
+// ALSA writes its own lines to stderr when it finds no sound card (eight of
+// them for a missing "default" device) before SDL reports the failure. SDL
+// loads ALSA at run time (libasound.so.2, dlopen), so this does the same:
+// it opens the library SDL is about to use, only to give it an error
+// handler that turns those lines into debug lines of the log, and restores
+// ALSA's own handler when the audio closes. Linking libasound for this would
+// add a build and a run-time dependency the game otherwise does without,
+// redirecting stderr would swallow other threads' lines too, and neither SDL
+// nor ALSA has a setting that quiets ALSA. Without the library (a system
+// with no ALSA) there is nothing to quiet.
+class AlsaLinesToLog {
+public:
+    AlsaLinesToLog() : lib_(::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+        if (!lib_) return;
+        // void* to function pointer: what dlsym is for (POSIX allows it).
+        set_ = reinterpret_cast<SetHandler>(::dlsym(lib_, "snd_lib_error_set_handler"));
+        if (set_) set_(&toLog);
+    }
+    ~AlsaLinesToLog() {
+        if (set_) set_(nullptr);  // ALSA's own handler again
+        if (lib_) ::dlclose(lib_);
+    }
+    AlsaLinesToLog(const AlsaLinesToLog&) = delete;
+    AlsaLinesToLog& operator=(const AlsaLinesToLog&) = delete;
+
+private:
+    // ALSA's snd_lib_error_handler_t.
+    using Handler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+    using SetHandler = int (*)(Handler);
+
+    // The line ALSA's default handler would print, as a debug line.
+    static void toLog(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+        if (!Log::enabled(Tavolin::Core::Utils::LogLevel::Debug)) return;
+        char text[512];
+        int n = std::snprintf(text, sizeof text, "ALSA lib %s:%d:(%s) ", file ? file : "?", line, function ? function : "?");
+        if (n < 0) return;
+        if (static_cast<std::size_t>(n) < sizeof text && fmt) {
+            va_list args;
+            va_start(args, fmt);
+            std::vsnprintf(text + n, sizeof text - static_cast<std::size_t>(n), fmt, args);
+            va_end(args);
+        }
+        std::string out(text);
+        // ALSA's error codes below its own range are negated errno values.
+        if (err < 0 && err > -500000) out += std::string(": ") + std::strerror(-err);
+        Log::debug(out);
+    }
+
+    void* lib_ = nullptr;
+    SetHandler set_ = nullptr;
+};
+
 }  // namespace
 
 struct SdlAudio::State {
@@ -36,7 +93,9 @@ struct SdlAudio::State {
         float volume = 1;  // the play's own volume, before the source's
     };
 
-    // Declared first so it is shut down last, after the device.
+    // Outlives the audio subsystem: ALSA may report until SDL lets it go.
+    std::optional<AlsaLinesToLog> alsaLines;
+    // Declared before the device so it is shut down after it.
     std::optional<Subsystem> audio;
     SDL_AudioDeviceID device = 0;
     // Until the device is asked for, plays go to the mixer all the same and
@@ -59,6 +118,7 @@ struct SdlAudio::State {
 
     void start() {
         if (phase != Phase::Waiting) return;
+        alsaLines.emplace();
         audio.emplace(SDL_INIT_AUDIO);
         if (!audio->ok()) {
             fail();
@@ -86,7 +146,8 @@ struct SdlAudio::State {
     }
 
     void fail() {
-        Log::warning(std::string("SDL audio: no audio device (") + SDL_GetError() + "); the game runs muted");
+        Log::debug(std::string("SDL audio: no audio device (") + SDL_GetError() + ")");
+        Log::warning("no sound device: playing muted");
         phase = Phase::Failed;
         mixer.clear();  // what waited for the device never sounds
     }

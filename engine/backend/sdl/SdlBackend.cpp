@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "core/Log.hpp"
@@ -29,6 +31,20 @@ void logNoWindow(const char* what) {
     if ((!x11 || !*x11) && (!wayland || !*wayland)) line += "; there is no display (DISPLAY and WAYLAND_DISPLAY are unset)";
     line += "; run with --headless to play without a window";
     Log::error(line);
+}
+
+// SDL names the window's class (and Wayland app id) at video start-up from
+// SDL_VIDEO_X11_WMCLASS, else from the executable's file name. The variable
+// is set only when the name would differ (a renamed binary) and nobody set
+// it: setenv races with getenv on the start-up's other threads (glibc keeps
+// the start-up environment readable when a first setenv grows it, not when
+// a later one does).
+void nameWindowClass(const std::string& windowClass) {
+    if (windowClass.empty() || std::getenv("SDL_VIDEO_X11_WMCLASS")) return;
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && exe.filename() == windowClass) return;
+    ::setenv("SDL_VIDEO_X11_WMCLASS", windowClass.c_str(), 0);
 }
 
 }  // namespace
@@ -70,6 +86,7 @@ struct SdlBackend::Impl {
         return {static_cast<float>(options.logicalWidth), static_cast<float>(options.logicalHeight)};
     }
     bool open();
+    void setIcon();
     void pumpEvents(bool& quit);
     bool focusLost = false;
     void capture();
@@ -101,6 +118,7 @@ bool SdlBackend::Impl::open() {
         logNoWindow("SDL_CreateWindow failed");
         return false;
     }
+    setIcon();
 
     // Linear filtering for every texture made from here on.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -137,6 +155,24 @@ bool SdlBackend::Impl::open() {
                  " renderer" + (vsync ? " with vsync" : ", frames timed at " + std::to_string(std::lround(1 / period)) +
                                                             " per second"));
     return true;
+}
+
+void SdlBackend::Impl::setIcon() {
+    if (!options.textures) return;
+    const std::optional<TexturePixels> icon = options.textures(kWindowIconTexture);
+    if (!icon || icon->width <= 0 || icon->height <= 0 ||
+        icon->rgba.size() < static_cast<std::size_t>(icon->width) * static_cast<std::size_t>(icon->height) * 4) {
+        return;
+    }
+    // SDL only reads an icon's pixels (it copies them for the window
+    // system), so the surface may borrow them.
+    const SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon->rgba.data()), icon->width,
+                                                                icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32));
+    if (!surface) {
+        Log::debug(std::string("SDL backend: no window icon (") + SDL_GetError() + ")");
+        return;
+    }
+    SDL_SetWindowIcon(window.get(), surface.get());
 }
 
 void SdlBackend::Impl::pumpEvents(bool& quit) {
@@ -229,6 +265,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(SdlBackendOptions options) {
                    "run with --headless to play without a window");
         return nullptr;
     }
+    nameWindowClass(options.windowClass);  // before the video system starts
     auto impl = std::make_unique<Impl>(std::move(options));
     if (!impl->open()) return nullptr;
     return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(impl)));

@@ -19,6 +19,9 @@
 // one without, else SDL's software renderer (Xvfb, the dummy driver, no
 // GPU). SDL_RENDER_DRIVER picks one by name, as SDL documents.
 //
+// The window's icon is the source's picture of kWindowIconTexture
+// (TextureSource.hpp), asked for once when the window opens.
+//
 // No SDL in this header: the app includes it without SDL's headers.
 #include <cstddef>
 #include <memory>
@@ -33,6 +36,10 @@ namespace Engine::Sdl {
 
 struct SdlBackendOptions {
     std::string title = "Bubbles";
+    // The window's class (X11 WM_CLASS, Wayland app id): what a desktop
+    // matches with the desktop entry's StartupWMClass to show its icon and
+    // name. SDL_VIDEO_X11_WMCLASS in the environment still wins.
+    std::string windowClass = "bubbles";
     bool fullscreen = false;
     // The window's first size in screen coordinates; shrunk to fit the
     // display, keeping its shape.

@@ -30,4 +30,9 @@ struct TexturePixels {
 // nothing (the backend logs the name once).
 using TextureSource = std::function<std::optional<TexturePixels>(std::string_view name)>;
 
+// The name the backend asks its source for once, when the window opens: the
+// window's own icon (a square picture; none when the source does not know
+// the name).
+inline constexpr std::string_view kWindowIconTexture = "window_icon";
+
 }  // namespace Engine::Sdl

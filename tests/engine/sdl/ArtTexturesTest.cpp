@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "art/AppIconArt.hpp"
 #include "art/ArtLibrary.hpp"
 #include "art/MusicLoop.hpp"
 #include "art/SoundEffects.hpp"
@@ -39,6 +40,21 @@ TEST(ArtTextures, AnswersOwnTheirRescaledPixels) {
         EXPECT_TRUE(std::equal(px->rgba.begin(), px->rgba.end(), expect.pixels.begin(), expect.pixels.end()));
     }
     EXPECT_FALSE(source("no_such_picture"));
+}
+
+// The window's icon is the game's icon at the window's size, from either
+// source (at the library's scale or at the window's).
+TEST(ArtTextures, TheWindowIconIsTheGamesIcon) {
+    Art::ArtLibrary art;
+    const Art::Texture expect = Art::AppIconArt::icon(Art::AppIconArt::kWindowPixels);
+    for (const Engine::Sdl::TextureSource& source :
+         {Engine::Sdl::artTextureSource(art), Engine::Sdl::artTextureSource(art, 1.0f)}) {
+        const std::optional<TexturePixels> icon = source(Engine::Sdl::kWindowIconTexture);
+        ASSERT_TRUE(icon && icon->owner);
+        EXPECT_EQ(icon->width, Art::AppIconArt::kWindowPixels);
+        EXPECT_EQ(icon->height, Art::AppIconArt::kWindowPixels);
+        EXPECT_TRUE(std::equal(icon->rgba.begin(), icon->rgba.end(), expect.pixels.begin(), expect.pixels.end()));
+    }
 }
 
 // Rows of one colour each (red rising, blue falling, green by column), in

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "tests/engine/Probe.hpp"
@@ -107,7 +111,7 @@ TEST(SdlAudioNoDevice, RunsMutedAndSaysSoOnce) {
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(audio.channelsPlaying(), 0);
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("runs muted"), std::string::npos) << log.lines[0];
+    EXPECT_EQ(log.lines[0], "no sound device: playing muted");
 }
 
 // Opened after the first frame: what started before waits in the mixer and
@@ -133,8 +137,44 @@ TEST(SdlAudioOpenedLater, PlaysWaitForTheDevice) {
         EXPECT_EQ(audio.hasDevice(), c.opens);
         EXPECT_EQ(music->isPlaying(), c.opens);
         EXPECT_EQ(audio.channelsPlaying(), c.opens ? 1 : 0);
-        EXPECT_EQ(log.has("runs muted"), !c.opens);
+        EXPECT_EQ(log.has("no sound device: playing muted"), !c.opens);
         EXPECT_EQ(log.lines.size(), 1u) << "one line: the driver, or why the game is muted";
+    }
+}
+
+// ALSA's own lines about a missing sound card never reach stderr: they
+// become debug lines of the log (shown with --verbose). On a machine with a
+// card the device opens and ALSA has nothing to say.
+TEST(SdlAudioAlsa, ItsLinesGoToTheLogNotToStderr) {
+    SdlTest::EnvOverride driver("SDL_AUDIODRIVER", "alsa");
+    const Tavolin::Core::Utils::LogLevel before = Tavolin::Core::Utils::Log::verbosity();
+    Tavolin::Core::Utils::Log::setVerbosity(Tavolin::Core::Utils::LogLevel::Debug);
+    LogCapture log;
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    std::FILE* caught = std::tmpfile();
+    ASSERT_TRUE(saved >= 0 && caught);
+    ::dup2(::fileno(caught), 2);
+    bool opened = false;
+    {
+        SdlAudio audio;
+        opened = audio.hasDevice();
+    }
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    Tavolin::Core::Utils::Log::setVerbosity(before);
+    std::string written;
+    std::rewind(caught);
+    for (int c; (c = std::fgetc(caught)) != EOF;) written += static_cast<char>(c);
+    std::fclose(caught);
+    EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
+    if (!opened) {
+        EXPECT_EQ(log.count("no sound device: playing muted"), 1);
+    }
+    // ALSA itself refused the device (no card): its reasons are debug lines.
+    if (log.has("(ALSA:")) {
+        EXPECT_TRUE(log.has("ALSA lib"));
     }
 }
 

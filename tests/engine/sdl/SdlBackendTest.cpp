@@ -260,6 +260,32 @@ TEST(SdlBackendLetterbox, PointerIsInLogicalPixelsInAWideWindow) {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
+// What a desktop matches the window with: its icon comes from the source
+// once, when it opens (not again with the frames), and its class is
+// "bubbles" whatever the binary is called, unless the environment names one.
+TEST(SdlBackendDesktop, TheWindowTakesItsIconOnceAndNamesItsClass) {
+    struct Case {
+        const char* classInEnvironment;
+        const char* expected;
+    };
+    for (const Case c : {Case{nullptr, "bubbles"}, Case{"chosen-class", "chosen-class"}}) {
+        SCOPED_TRACE(c.expected);
+        EnvOverride wmClass("SDL_VIDEO_X11_WMCLASS", c.classInEnvironment);
+        Textures textures;
+        textures.add(std::string(Engine::Sdl::kWindowIconTexture), 2, 2, {kRed, kGreen, kBlue, kWhite});
+        auto backend = openWindow(textures);
+        ASSERT_TRUE(backend);
+        EXPECT_EQ(textures.asked, 1);
+        Engine::Scene scene;
+        backend->attach(scene);
+        scene.runFrame(backend->beginFrame());
+        backend->endFrame(scene);
+        EXPECT_EQ(textures.asked, 1);
+        const char* named = std::getenv("SDL_VIDEO_X11_WMCLASS");
+        EXPECT_STREQ(named ? named : "", c.expected);
+    }
+}
+
 TEST(SdlBackendNoDisplay, CreationFailsWithALinePointingToHeadless) {
     EnvOverride driver("SDL_VIDEODRIVER", "x11");
     EnvOverride display("DISPLAY", nullptr);
