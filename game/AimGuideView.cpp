@@ -106,9 +106,8 @@ bool AimGuideView::settingOn() const {
     const int v = scene.services().prefs.getInt(SETTING_KEY, 1);
     if (v == 0) return false;
     if (v != 1) {
-        static bool reported = false;
-        if (!reported) {
-            reported = true;
+        if (!_settingReported) {
+            _settingReported = true;
             Log::warning("AimGuideView: the setting \"" + std::string(SETTING_KEY) + "\" holds " + std::to_string(v) +
                          " (1 on, 0 off); the aim guide stays on");
         }
@@ -161,6 +160,7 @@ void AimGuideView::refresh() {
     DisplayObjectContainer* layer = _layer.get();
     if (!logic || !area || !layer) return;
     const float w = area->width();
+    _areaBottom = area->height();
 
     const float angle = logic->shootingArmAngle();
     const std::vector<std::string>& types = logic->bubbleTypes();
@@ -191,7 +191,19 @@ void AimGuideView::placeDots(float w) {
     const bool lands = p.outcome == AimPrediction::Outcome::Snaps && p.slot && logic;
     const float clear = lands ? logic->bubbleRadius() * w * GHOST_CLEARANCE : 0;
     const Point ghostAt = lands ? p.slot->pos().multiply(w) : Point();
-    const float usable = total - START_GAP;
+    // The first dot beyond the arrow and above the bottom bar (which the
+    // field's layer would draw over): the flight climbs at a steady rate,
+    // the first piece gives it.
+    float start = START_GAP;
+    if (p.numPoints > 1 && _areaBottom > 0) {
+        const Point& a = p.points[0];
+        const Point& b = p.points[1];
+        const float piece = Point::distance(a, b);
+        const float climb = piece > 0 ? (a.y() - b.y()) / piece : 0;
+        const float below = a.y() * w - (_areaBottom - DOT_SIZE * 0.5f);
+        if (climb > 0 && below > 0) start = std::max(start, below / climb);
+    }
+    const float usable = total - start;
     int n = 0;
     float spacing = DOT_SPACING;
     if (usable >= 0 && count > 0) {
@@ -199,11 +211,11 @@ void AimGuideView::placeDots(float w) {
         n = std::min(count, static_cast<int>(std::floor(usable / spacing)) + 1);
     }
 
-    // Walks the pieces once: dot i sits START_GAP + i * spacing along.
+    // Walks the pieces once: dot i sits start + i * spacing along.
     int piece = 1;
     float pieceStart = 0;  // distance along the path where the piece begins
     for (int i = 0; i < n; ++i) {
-        const float along = START_GAP + static_cast<float>(i) * spacing;
+        const float along = start + static_cast<float>(i) * spacing;
         float length = 0;
         while (piece < p.numPoints) {
             length = Point::distance(p.points[static_cast<std::size_t>(piece - 1)],

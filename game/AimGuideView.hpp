@@ -17,8 +17,9 @@
 // prediction is made again only when the angle, the field or the
 // launcher's colour changed since the last one.
 //
-// The setting "AimGuide" of the settings store (1 on, the default; 0 off)
-// is read when an aim begins, so a change shows from the next aim on.
+// The setting "AimGuide" of the settings store (1 on, the default; 0 off;
+// any other value is logged and counts as on) is read when an aim begins,
+// so a change shows from the next aim on.
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,8 @@ public:
     // Design units from the launcher's centre to the first dot: the
     // launcher's arrow itself shows the first stretch.
     static constexpr float START_GAP = 118.0f;
+    // A dot's size in design units (the "AimDot" template's).
+    static constexpr float DOT_SIZE = 14.0f;
     static constexpr float GHOST_ALPHA = 0.5f;
     // No dot closer to the ghost's centre than this many bubble radii.
     static constexpr float GHOST_CLEARANCE = 1.3f;
@@ -100,10 +103,14 @@ private:
     int _dotsShown = 0;
     int _ghostShown = -1;
     int _predictions = 0;
+    // The game area's bottom edge in its own units; no dot below it.
+    float _areaBottom = 0;
 
     bool _aiming = false;
     // The setting said off when this aim began: no guide until it ends.
     bool _suppressed = false;
+    // An odd stored setting is logged once per level.
+    mutable bool _settingReported = false;
     bool _fieldChanged = true;
     float _predictedAngle = 0;
     // Index in the level's colours of the launcher's bubble at the last

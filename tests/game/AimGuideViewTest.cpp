@@ -107,7 +107,7 @@ TEST_F(AimGuideViewTest, TheGhostShowsWhereTheReleasedShotLands) {
             // Inside the field, between the walls and above the launcher.
             EXPECT_GE(d->x(), 0);
             EXPECT_LE(d->x(), w());
-            EXPECT_LT(d->y(), logic().shootingArmPos().y() * w());
+            EXPECT_LT(d->y(), GameView::GAME_AREA_HEIGHT - AimGuideView::DOT_SIZE / 2 + 1e-3f);
         }
         if (const auto* next = guide().dot(guide().numDotsShown())) {
             EXPECT_FALSE(next->visible());
@@ -188,7 +188,7 @@ TEST_F(AimGuideViewTest, TheSettingTurnsItOffFromTheNextAim) {
     play.release(240, 640);
     pressAndAim(-10);
     EXPECT_TRUE(guide().shown());
-    EXPECT_LE(warnings, 1);
+    EXPECT_EQ(warnings, 1);
     prefs().deleteKey(AimGuideView::SETTING_KEY);
 }
 
