@@ -33,6 +33,7 @@ Texture drawTexture(std::string_view name, Glyphs&& glyphs) {
     if (name == "font1") return GlyphFont::font1(glyphs());
     if (name == "font2") return GlyphFont::font2(glyphs());
     if (name == "launcher") return LauncherArt::launcher();
+    if (name == "aim_dot") return LauncherArt::aimDot();
     for (const DigitArt::SetInfo& set : DigitArt::sets()) {
         if (set.name == name) return DigitArt::digits(name, glyphs());
     }
@@ -92,6 +93,7 @@ const std::vector<std::string>& ArtLibrary::textureNames() {
         n.emplace_back("icon_sound_off");
         for (std::string& p : PanelArt::names()) n.push_back(std::move(p));
         n.emplace_back("launcher");
+        n.emplace_back("aim_dot");
         for (std::string& c : CaptionArt::names()) n.push_back(std::move(c));
         return n;
     }();

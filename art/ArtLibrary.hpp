@@ -10,7 +10,7 @@
 //   "icon_*"                                      icons and the sound-off mark (IconArt)
 //   "background", "field_frame", "bottom_frame", "panel_*", "frame_*",
 //   "tip_left|center|right", "bottom_icon"        surfaces (PanelArt)
-//   "launcher"                                    the launcher arrow (LauncherArt)
+//   "launcher", "aim_dot"                         the launcher arrow, the aim guide's dot (LauncherArt)
 //   "logo", "caption_*"                           words as pictures (CaptionArt)
 // Sounds (art/Sound.hpp: 44100 Hz, 16-bit, stereo): ids 1..13 or their clip
 // names ("ButtonClip" .. "BeginClip"), and "music".

@@ -39,4 +39,19 @@ Texture LauncherArt::launcher() {
     });
 }
 
+Texture LauncherArt::aimDot() {
+    const float s = kDotPixelScale;
+    const int px = static_cast<int>(kDotDesignSize * s);
+    Canvas c(px, px);
+    const Vec2 centre{kDotDesignSize * s * 0.5f, kDotDesignSize * s * 0.5f};
+    const Circle bead{centre, 3.2f * s};
+    // The arrow's glow and dark rim, so the bead reads on the dark backdrop
+    // and over the light bubbles alike.
+    c.shadow(bead, {0, 0}, 2.4f * s, withAlpha(Palette::kGoldLight, 0.55f));
+    c.fill(inflate(bead, 0.9f * s), withAlpha(Palette::kInk, 0.75f));
+    c.fill(bead, RadialGradient{{centre.x - 0.9f * s, centre.y - 0.9f * s}, 4.2f * s,
+                                Gradient{{0, Palette::kWhite}, {0.55f, Palette::kGoldLight}, {1, Palette::kGold}}});
+    return Texture::fromCanvas("aim_dot", c, kDotDesignSize, kDotDesignSize);
+}
+
 }  // namespace Art

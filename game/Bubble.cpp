@@ -46,9 +46,13 @@ void Bubble::disable() {
 
 void Bubble::shoot(float angle, float speed) {
     _moving = true;
-    const double theta = static_cast<double>(angle) / 180.0 * std::numbers::pi;
-    _speed.set(static_cast<float>(std::sin(theta)) * speed, -static_cast<float>(std::cos(theta)) * speed);
+    _speed = launchVelocity(angle, speed);
     announce(BubbleMessage::NOTIFY_BUBBLE_SHOT);
+}
+
+Bubble::Point Bubble::launchVelocity(float angle, float speed) {
+    const double theta = static_cast<double>(angle) / 180.0 * std::numbers::pi;
+    return Point(static_cast<float>(std::sin(theta)) * speed, -static_cast<float>(std::cos(theta)) * speed);
 }
 
 void Bubble::tick(float delta) {

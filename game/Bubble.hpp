@@ -43,6 +43,8 @@ public:
     void disable();
     // angle in degrees, 0 straight up, positive to the right.
     void shoot(float angle, float speed);
+    // The velocity shoot() gives, to the last bit. Shared with aim predictors.
+    static Point launchVelocity(float angle, float speed);
     void tick(float delta);
     void iterateMovement(float delta);
 

@@ -21,7 +21,8 @@ void FrameLoop::stop() {
 void FrameLoop::onEnterFrame() {
     const double now = _game->engineTime();
     if (_lastGameTick == 0) _lastGameTick = now;
-    tick(static_cast<float>(now - _lastGameTick));
+    _lastTickDelta = static_cast<float>(now - _lastGameTick);
+    tick(_lastTickDelta);
     _lastGameTick = now;
 }
 

@@ -12,6 +12,9 @@ public:
     explicit FrameLoop(GameChannel& game) : _game(&game) {}
 
     bool running() const { return _running; }
+    // The delta of the last tick, seconds (0 before the first): the step a
+    // shot fired now would most likely fly with.
+    float lastTickDelta() const { return _lastTickDelta; }
 
     void start();
     void stop();
@@ -24,4 +27,5 @@ protected:
     // Seconds of engine time at the previous step; 0 until the first step.
     // Kept in double: a float clock would lose frame resolution within hours.
     double _lastGameTick = 0;
+    float _lastTickDelta = 0;
 };

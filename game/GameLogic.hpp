@@ -67,6 +67,9 @@ public:
     float bubbleDiameterPlusSpacing() const { return _bubbleDiameterPlusSpacing; }
     float bubbleDiameter() const { return _bubbleDiameter; }
     float bubbleSpacing() const { return _bubbleSpacing; }
+    // "bubbleSpeed" and "bubbleSneak" as the constructor read them.
+    float bubbleSpeed() const { return _bubbleSpeed; }
+    float bubbleSneak() const { return _bubbleSneak; }
     const std::vector<std::string>& bubbleTypes() const { return _bubbleTypes; }
     // Enabled grid bubbles of a colour.
     int bubbleCount(std::string_view type) const;

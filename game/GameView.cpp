@@ -12,6 +12,7 @@
 #include "display/Sprite.hpp"
 #include "effects/SoundBase.hpp"
 #include "engine/Node.hpp"
+#include "game/AimGuideView.hpp"
 #include "game/Bubble.hpp"
 #include "game/BubbleMessage.hpp"
 #include "game/GameChannel.hpp"
@@ -36,6 +37,7 @@ GameView::GameView(IGamePage& game, GameLogic& gameLogic)
     _bubbleVOs.reserve(static_cast<std::size_t>(gameLogic.numRows() * gameLogic.numCols() + 1));
     initViewComponents();
     addHandlers();
+    _aimGuide = std::make_unique<AimGuideView>(game, gameLogic);
 }
 
 GameView::~GameView() { Dispose(); }
@@ -118,6 +120,7 @@ void GameView::setShootingArm(float angle) {
     logic->shootingArmPos(Point(0.5f, (arm->y() - area->y()) / w));
     logic->shootingArmAngle(angle);
     arm->rotation(angle);
+    if (_aimGuide) _aimGuide->aimChanged();
 }
 
 void GameView::onMouseMove() {
@@ -141,6 +144,7 @@ void GameView::onMouseDown() {
     IGamePage* game = page();
     GameLogic* logic = _gameLogic.get();
     if (!game || !logic) return;
+    if (_aimGuide) _aimGuide->aimEnded();
     if (!(game->pageObject().mouseY() < POINTER_LIMIT_Y)) return;
     logic->shoot();
 }
@@ -342,6 +346,7 @@ void GameView::removeAllBubbles() {
 void GameView::Dispose() {
     if (_disposed) return;
     _disposed = true;
+    _aimGuide.reset();
     removeAllBubbles();
     if (IGamePage* game = page()) {
         if (Sprite* area = game->gameArea()) {

@@ -16,6 +16,7 @@
 // Made by the page after the logic and before start(), so its handlers run
 // after the logic's. The page disposes it when the level is left.
 #include <cstddef>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 
@@ -25,6 +26,7 @@
 #include "display/DisplayObjectContainer.hpp"
 #include "game/GameLogic.hpp"
 
+class AimGuideView;
 class Bubble;
 class IGamePage;
 class upcomingBubble;
@@ -70,6 +72,10 @@ public:
     std::size_t numBubbleGraphics() const { return _bubbleVOs.size(); }
     // W: design units per field unit; 0 without a game area.
     float fieldScale() const;
+    // The level's aim guide (null once disposed): it follows every
+    // setShootingArm; an input that ends an aim without a shot (a cancel)
+    // calls its aimEnded().
+    AimGuideView* aimGuide() const { return _aimGuide.get(); }
 
     // Event handlers.
     void onBubbleBursted(Tavolin::Core::Events::Event& e);
@@ -111,4 +117,5 @@ private:
     std::unordered_map<ObjectId, Handle<upcomingBubble>, IdHash> _bubbleVOs;
     bool _handlersOn = false;
     bool _disposed = false;
+    std::unique_ptr<AimGuideView> _aimGuide;
 };

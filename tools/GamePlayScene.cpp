@@ -179,16 +179,29 @@ void GamePlayScene::release(float x, float y) {
     step();
 }
 
-void GamePlayScene::aimAndShoot(float angle) {
+bool GamePlayScene::aimPoint(float angle, float& x, float& y) const {
     GamePlayPage* p = page();
     Sprite* arm = p ? p->shootingArm() : nullptr;
-    if (!arm) return;
+    if (!arm) return false;
     const double a = static_cast<double>(angle) * std::numbers::pi / 180.0;
-    const float x = arm->x() + static_cast<float>(250.0 * std::sin(a));
-    const float y = arm->y() - static_cast<float>(250.0 * std::cos(a));
+    x = arm->x() + static_cast<float>(250.0 * std::sin(a));
+    y = arm->y() - static_cast<float>(250.0 * std::cos(a));
+    return true;
+}
+
+void GamePlayScene::aimAndShoot(float angle) {
+    float x = 0, y = 0;
+    if (!aimPoint(angle, x, y)) return;
     press(240, 300);
     dragTo(x, y);
     release(x, y);
+}
+
+void GamePlayScene::aimAt(float angle) {
+    float x = 0, y = 0;
+    if (!aimPoint(angle, x, y)) return;
+    press(240, 300);
+    dragTo(x, y);
 }
 
 bool GamePlayScene::readyToShoot() const {

@@ -140,11 +140,16 @@ public:
     // Presses on the game area, drags to a point 250 units from the
     // launcher in the direction of angle and releases there: three frames.
     void aimAndShoot(float angle);
+    // The same press and drag, held there: two frames.
+    void aimAt(float angle);
     // Whether the launcher holds a bubble ready to fire.
     bool readyToShoot() const;
 
 private:
     void build(std::string_view sceneJson, std::uint64_t seed);
+    // The point 250 units from the launcher towards angle; false without
+    // a launcher.
+    bool aimPoint(float angle, float& x, float& y) const;
 
     Engine::StandaloneServices _services;
     Engine::Runtime _runtime;

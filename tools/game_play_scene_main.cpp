@@ -2,13 +2,15 @@
 // built-in aiming bot through the pointer, on the headless backend.
 //
 //   bubbles-scene [--scene FILE] [--level N] [--seed S] [--frames N]
-//                 [--screenshot FILE.png]
+//                 [--aim DEGREES] [--screenshot FILE.png]
 //
 // Without --frames it plays until a shot bursts a group, fires the next shot
 // at once and stops a tenth of a second later: the picture then shows the
 // field, the burst under way, a bubble in flight and the preview row. With
 // --frames it plays exactly that many frames, one shot whenever the launcher
-// is ready and the field has settled.
+// is ready and the field has settled. With --aim (and without --frames: on
+// the dealt field) it then presses on the game area and holds the aim at
+// that angle, so the picture shows the aim guide.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,7 +27,16 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: bubbles-scene [--scene FILE] [--level N] [--seed S] [--frames N] [--screenshot FILE.png]\n";
+    "usage: bubbles-scene [--scene FILE] [--level N] [--seed S] [--frames N] [--aim DEGREES]\n"
+    "                     [--screenshot FILE.png]\n";
+
+bool readAngle(const char* text, float& out) {
+    char* end = nullptr;
+    const float v = std::strtof(text, &end);
+    if (!end || *end != '\0' || end == text || !(v > -90.0f && v < 90.0f)) return false;
+    out = v;
+    return true;
+}
 
 bool readInt(const char* text, long long min, long long& out) {
     char* end = nullptr;
@@ -41,6 +52,8 @@ int main(int argc, char** argv) {
     std::string scenePath = GamePlayScene::defaultScenePath();
     std::string screenshot;
     long long level = 3, seed = 7, frames = -1;
+    float aim = 0;
+    bool aiming = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -56,6 +69,9 @@ int main(int argc, char** argv) {
         } else if (a == "--seed" && hasValue && readInt(argv[i + 1], 0, seed)) {
             ++i;
         } else if (a == "--frames" && hasValue && readInt(argv[i + 1], 1, frames)) {
+            ++i;
+        } else if (a == "--aim" && hasValue && readAngle(argv[i + 1], aim)) {
+            aiming = true;
             ++i;
         } else {
             std::fprintf(stderr, "bubbles-scene: bad argument %s\n%s", argv[i], kUsage);
@@ -76,7 +92,8 @@ int main(int argc, char** argv) {
     int shots = 0;
     long long run = 0;
     int readySince = 0;
-    bool showcase = frames < 0;
+    bool showcase = frames < 0 && !aiming;
+    if (aiming && frames < 0) frames = 0;
     bool burstSeen = false;
     long long stopAt = -1;
     while (frames < 0 ? run < kMaxFrames : run < frames) {
@@ -105,6 +122,13 @@ int main(int argc, char** argv) {
         }
         scene.step();
         ++run;
+    }
+
+    if (aiming) {
+        for (int i = 0; i < kMaxFrames && !scene.readyToShoot(); ++i) scene.step();
+        scene.aimAt(aim);
+        // The launcher's bubble finishes appearing.
+        scene.step(40);
     }
 
     const GameLogic* logic = page.logic();

@@ -34,7 +34,7 @@ TEST(ArtLibrary, TheGameFindsEveryPictureItNamesWithItsFrames) {
         {"color_1", 1}, {"color_2", 1}, {"color_3", 1}, {"color_4", 1}, {"color_5", 1}, {"color_6", 1},
         {"color_7", 1}, {"color_8", 1}, {"empty", 1}, {"ScoreNum", 10}, {"PopNum", 10}, {"LevelNum", 10},
         {"font1", 41}, {"font2", 41}, {"button_pause", 3}, {"button_sound", 3}, {"button_home", 3},
-        {"button_wide_green", 3}, {"button_green", 3}, {"icon_sound_off", 1}, {"launcher", 1},
+        {"button_wide_green", 3}, {"button_green", 3}, {"icon_sound_off", 1}, {"launcher", 1}, {"aim_dot", 1},
         {"bottom_frame", 1}, {"bottom_bar", 1}, {"bottom_icon", 1}, {"background", 1}, {"field_frame", 1},
         {"panel_window", 1}, {"panel_tip", 1}, {"tip_left", 1}, {"tip_center", 1}, {"tip_right", 1},
     };
