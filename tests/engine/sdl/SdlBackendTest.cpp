@@ -215,7 +215,7 @@ TEST_F(SdlInputTable, TouchAndMouseAreOnePointer) {
              t.pushMouse(SDL_MOUSEBUTTONUP, 100, 400, 0, SDL_BUTTON_RIGHT);
          },
          {}},
-        {"losing focus releases a held press", [&](SdlBackendTest& t) {
+        {"losing focus cancels a held press", [&](SdlBackendTest& t) {
              t.pushMouse(SDL_MOUSEBUTTONDOWN, 100, 400);
              SDL_Event e{};
              e.type = SDL_WINDOWEVENT;
@@ -224,7 +224,7 @@ TEST_F(SdlInputTable, TouchAndMouseAreOnePointer) {
              SDL_PushEvent(&e);
              t.pushMouse(SDL_MOUSEBUTTONUP, 100, 400);  // the stray release changes nothing
          },
-         {"left.down", "left.up"}},
+         {"left.down", "left.cancel"}},
     };
     button("left", 100, 400);
     button("right", 380, 400);
