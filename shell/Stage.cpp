@@ -24,6 +24,7 @@
 #include "platform/AndroidInterface.hpp"
 #include "platform/FlowAds.hpp"
 #include "shell/PageEffectsManager.hpp"
+#include "shell/PageInterface.hpp"
 #include "tween/uTween.hpp"
 
 using Tavolin::Core::Display::CoordinateSystem;
@@ -204,6 +205,11 @@ void Stage::OnApplicationQuit() { uploadIfDue(); }
 
 void Stage::OnApplicationFocus(bool hasFocus) {
     if (!hasFocus) uploadIfDue();
+}
+
+void Stage::onKey(const Engine::KeyEvent& event) {
+    PageInterface* page = pageManager ? pageManager->CurGameView.get() : nullptr;
+    if (page) page->OnKey(event);
 }
 
 void Stage::Dispose() {

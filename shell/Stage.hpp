@@ -87,6 +87,11 @@ public:
 
     void Dispose();
 
+    // The one key listener of the game: every key and controller button
+    // goes to the current page (PageInterface::OnKey).
+    unsigned callbacks() const override { return DisplayObjectContainer::callbacks() | kKeys; }
+    void onKey(const Engine::KeyEvent& event) override;
+
     // The stage an object is placed under (itself, for the stage); null off
     // the stage.
     static Stage* of(const Tavolin::Core::Display::DisplayObject& object);
