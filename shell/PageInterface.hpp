@@ -41,6 +41,8 @@ public:
     // A key or controller button the stage did not keep for itself; true
     // when the page used it.
     virtual bool OnKey(const Engine::KeyEvent& /*event*/) { return false; }
+    // The game window lost the input focus (or went to the background).
+    virtual void OnFocusLost() {}
 
     // A toast with that text; fontPara null: the default look.
     void ShowTip(std::string_view fontName, std::string_view text, const Hashtable* fontPara);

@@ -204,7 +204,9 @@ void Stage::uploadIfDue() {
 void Stage::OnApplicationQuit() { uploadIfDue(); }
 
 void Stage::OnApplicationFocus(bool hasFocus) {
-    if (!hasFocus) uploadIfDue();
+    if (hasFocus) return;
+    uploadIfDue();
+    if (PageInterface* page = pageManager ? pageManager->CurGameView.get() : nullptr) page->OnFocusLost();
 }
 
 void Stage::onKey(const Engine::KeyEvent& event) {

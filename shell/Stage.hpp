@@ -81,7 +81,8 @@ public:
     static void Trace(std::string_view msg, bool debugPrint);
 
     // The app is quitting, or lost (false) or regained (true) the focus:
-    // uploads what is due on quit and on focus loss.
+    // uploads what is due on quit and on focus loss, and tells the current
+    // page of a focus loss (PageInterface::OnFocusLost).
     void OnApplicationQuit();
     void OnApplicationFocus(bool hasFocus);
 
