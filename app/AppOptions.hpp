@@ -1,5 +1,6 @@
 #pragma once
 // The game's command line.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,6 +12,9 @@ struct AppOptions {
     std::optional<std::string> server;  // game server address for this run
     std::optional<long> frames;         // stop after this many frames
     std::optional<std::filesystem::path> screenshot;
+    // The random seed of this run (the level deals); none: one from the
+    // system's entropy.
+    std::optional<std::uint64_t> seed;
 
     enum class Result { Run, Help, Version, Error };
     // On Error, error holds one line naming the argument.
