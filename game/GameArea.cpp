@@ -1,14 +1,30 @@
 #include "game/GameArea.hpp"
 
+#include <utility>
+
 #include "engine/BoxCollider2D.hpp"
 #include "engine/Node.hpp"
 
+void GameArea::onPointerDown() {
+    _pressLive = true;
+    Sprite::onPointerDown();
+}
+
+void GameArea::onPointerHeld() {
+    if (_pressLive) Sprite::onPointerHeld();
+}
+
+void GameArea::onPointerUp() {
+    if (std::exchange(_pressLive, false)) Sprite::onPointerUp();
+}
+
 void GameArea::onPointerCancel() {
     // No "mouseup": the press ends without a release.
-    dispatch(POINTER_CANCEL);
+    if (std::exchange(_pressLive, false)) dispatch(POINTER_CANCEL);
 }
 
 void GameArea::input(bool on) {
+    if (!on) onPointerCancel();
     mouseChildren(on);
     mouseEnabled(on);
     for (Engine::Node* child : node().children()) {

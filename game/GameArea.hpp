@@ -5,7 +5,9 @@
 // - A press the player did not end (the window lost the focus, went to the
 //   background, or the pointer left it) ends as "pointercancel", never as
 //   "mouseup": the view shoots on a release, and a shot the player never
-//   let go of would cost a miss.
+//   let go of would cost a miss. Turning the area's input off (a pause by
+//   key in the middle of a drag) ends the press in progress the same way;
+//   the rest of that press ("mouseDrag", its release) is not passed on.
 // - Launcher pads take presses for it: a child node with a LauncherPad and
 //   a collider of its own (the strip below the field around the launcher
 //   and the next bubble) hands every pointer hook of a press that began on
@@ -23,9 +25,17 @@ public:
 
     explicit GameArea(Engine::Node& node) : Sprite(node) {}
 
+    void onPointerDown() override;
+    void onPointerHeld() override;
+    void onPointerUp() override;
     void onPointerCancel() override;
     // Pointer input of the area, its display children and its pads.
     void input(bool on);
+
+private:
+    // A press began on the area (or a pad) and has not ended or been
+    // cancelled.
+    bool _pressLive = false;
 };
 
 class LauncherPad : public Engine::Behaviour {

@@ -370,6 +370,32 @@ TEST_F(PlayControlsTest, AFocusLossWhileAimingFiresNothingAndPauses) {
     EXPECT_EQ(audio->countPlays("ShootClip"), 0u);
 }
 
+// A pause by key in the middle of a drag ends the drag: its release,
+// during the pause or after the resume, shoots nothing.
+TEST_F(PlayControlsTest, APauseByKeyInTheMiddleOfADragEndsItWithoutAShot) {
+    for (const bool releaseAfterResume : {false, true}) {
+        SCOPED_TRACE(releaseAfterResume ? "released after the resume" : "released during the pause");
+        restartGame();
+        MainPage* p = readyPage();
+        ASSERT_NE(p, nullptr);
+        audio->clearRecords();
+        pointer(Engine::PointerEvent::Kind::Press, 240, 300);
+        step();
+        pointer(Engine::PointerEvent::Kind::Move, 140, 300);
+        step();
+        press(Key::Escape);
+        ASSERT_NE(p->PausedWin_Object.get(), nullptr);
+        settle();
+        if (!releaseAfterResume) pointer(Engine::PointerEvent::Kind::Release, 140, 300);
+        press(Key::P);
+        settle();
+        ASSERT_EQ(p->PausedWin_Object.get(), nullptr);
+        if (releaseAfterResume) pointer(Engine::PointerEvent::Kind::Release, 140, 300);
+        stepSeconds(0.5);
+        EXPECT_EQ(audio->countPlays("ShootClip"), 0u);
+    }
+}
+
 // A focus loss while the last shot's bursts still play: the pause button
 // would do nothing then, so the pause waits until they are done.
 TEST_F(PlayControlsTest, AFocusLossDuringTheBurstsPausesOnceTheyAreDone) {
