@@ -1,8 +1,9 @@
 #pragma once
 // The view of a level: turns the rules' events into bubble graphics, motion
-// and sound on the playing page, and the player's pointer into aim and
-// shots. It keeps no rule state of its own: it reads the logic's status and
-// bubble fields and calls only shoot() and the aim fields.
+// and sound on the playing page, and the player's pointer (and the page's
+// keys) into aim, shots and swaps. It keeps no rule state of its own: it
+// reads the logic's status and bubble fields and calls only shoot(),
+// swapBubbles() and the aim fields.
 //
 // Field units become game-area units by one factor W, the game area's width
 // (468 design units at scale 1): a field point (x, y) is drawn at
