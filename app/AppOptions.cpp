@@ -21,6 +21,8 @@ const char* AppOptions::usage() {
            "  --headless         no window: run on the headless backend\n"
            "  --frames N         stop after N frames\n"
            "  --screenshot FILE  write the last frame as a PNG\n"
+           "  --seed N           deal the games of seed N (the log's \"seed N\" line of a run);\n"
+           "                     default: a new seed at every start\n"
            "  --verbose          log what the game does, not only warnings and errors\n"
            "  --version          print the version\n"
            "  --help             this text\n";
@@ -72,6 +74,17 @@ AppOptions::Result AppOptions::parse(int argc, const char* const* argv, AppOptio
                 return Result::Error;
             }
             o.frames = n;
+        } else if (arg == "--seed") {
+            const char* v = value();
+            if (!v) return Result::Error;
+            std::uint64_t n = 0;
+            const std::string_view s = v;
+            const auto res = std::from_chars(s.data(), s.data() + s.size(), n);
+            if (res.ec != std::errc() || res.ptr != s.data() + s.size()) {
+                error = "bubbles: --seed '" + std::string(s) + "': expected a whole number of 0 or more";
+                return Result::Error;
+            }
+            o.seed = n;
         } else if (arg == "--screenshot") {
             const char* v = value();
             if (!v) return Result::Error;

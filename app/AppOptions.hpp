@@ -1,5 +1,6 @@
 #pragma once
 // The game's command line.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@ struct AppOptions {
     std::optional<std::string> server;  // game server address for this run
     std::optional<long> frames;         // stop after this many frames
     std::optional<std::filesystem::path> screenshot;
+    // The random seed of this run (the level deals); none: one from the
+    // system's entropy.
+    std::optional<std::uint64_t> seed;
 
     // The log's verbosity for this run: warnings and errors only, unless
     // --verbose asks for every line (debug lines included).

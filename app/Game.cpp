@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <random>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -14,6 +18,7 @@
 #include "app/GameScene.hpp"
 #include "app/Version.hpp"
 #include "core/Log.hpp"
+#include "core/Random.hpp"
 #include "data/GameData.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
@@ -46,6 +51,18 @@ unsigned usableCores() {
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
     return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// 64 bits from the system's entropy (std::random_device reads the
+// kernel's source on Linux); the clock's nanoseconds when there is none.
+std::uint64_t entropySeed() {
+    try {
+        std::random_device device;
+        return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    } catch (const std::exception& e) {
+        Log::warning(std::string("no system entropy for the seed (") + e.what() + "); the clock gives it");
+        return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    }
 }
 
 Art::ArtOptions artOptions() {
@@ -193,6 +210,12 @@ bool Game::start() {
         if (menuArt_.valid()) menuArt_.wait();  // the workers are done with the library
         return art_.glyphWidths(font);
     });
+
+    // A new deal at every start unless --seed asks for one again; the log
+    // line lets a player's odd game be replayed.
+    const std::uint64_t seed = options_.seed ? *options_.seed : entropySeed();
+    game_->scene().random() = Tavolin::Core::Utils::Pcg32(seed);
+    Log::message("seed " + std::to_string(seed));
 
     std::optional<std::vector<Engine::SceneDescription>> described = sceneFiles_.get();
     if (!described || !game_->start(std::move(*described))) return false;

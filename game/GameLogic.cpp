@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "core/EData.hpp"
 #include "core/Log.hpp"
@@ -92,6 +93,15 @@ void GameLogic::shoot() {
 
 bool GameLogic::canShoot() const {
     return _gameStatus == GAME_STATUS_STARTED && _currentBubble && !_currentBubble->moving();
+}
+
+bool GameLogic::swapBubbles() {
+    if (!canShoot() || !_currentBubble->enabled()) return false;
+    std::swap(_currentBubbleType, _upcomingBubbleType);
+    _currentBubble->enable(_currentBubbleType, _currentBubble->pos());
+    announceUpcoming();
+    _game->dispatch(GameMessage::NOTIFY_BUBBLES_SWAPPED);
+    return true;
 }
 
 int GameLogic::GetTypesOnField() const {
@@ -255,7 +265,10 @@ void GameLogic::fetchNextBubble() {
     _currentBubbleType = colour;
     _upcomingBubbleType = chooseNextRandomBubble(false);
     _currentBubble->enable(_currentBubbleType, _shootingArmPos);
+    announceUpcoming();
+}
 
+void GameLogic::announceUpcoming() {
     auto data = makeRecord();
     data->Add("upcoming", _upcomingBubbleType);
     data->Add("left", _missesUntilNewRow - _numMissed);

@@ -35,6 +35,13 @@ public:
     // A shot fired now leaves: the level runs and the launcher's bubble is
     // at rest.
     bool canShoot() const;
+    // The launcher's bubble and the next one change places, while the
+    // launcher's rests (never during a flight): the same two colours the
+    // rules chose, exchanged, and no random draw. Announced as a new
+    // launcher bubble ("bubble_enabled"), a new preview
+    // ("upcoming_bubbles_updated") and then "bubbles_swapped". False, and
+    // nothing changed, when no shot could leave now.
+    bool swapBubbles();
     // The constant under key; traces the unknown-field message when absent.
     Value constants(std::string_view key) const;
     int GetTypesOnField() const;
@@ -92,6 +99,7 @@ private:
     void updateBubbleNeighbors(int col, int row);
     const std::string& chooseNextRandomBubble(bool allowAllTypes);
     void fetchNextBubble();
+    void announceUpcoming();
     void checkForBubbleSnap();
     void snapCurrentBubble(Bubble& to);
     int dropIsolatedBubbles(int numBurstedBefore);

@@ -1,5 +1,6 @@
 #include "game/GameView.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -15,13 +16,16 @@
 #include "game/AimGuideView.hpp"
 #include "game/Bubble.hpp"
 #include "game/BubbleMessage.hpp"
+#include "game/GameArea.hpp"
 #include "game/GameChannel.hpp"
 #include "game/GameMessage.hpp"
 #include "game/IGamePage.hpp"
 #include "game/Timeout.hpp"
 #include "game/upcomingBubble.hpp"
+#include "tween/uTween.hpp"
 
 using Tavolin::Core::Display::Sprite;
+using Tavolin::Core::Display::uTween;
 using Tavolin::Core::Events::Event;
 using Tavolin::Core::Events::handler;
 using Tavolin::Core::Events::MouseEvent;
@@ -60,6 +64,7 @@ void GameView::initViewComponents() {
     arm->x(area->x() + fieldScale() * 0.5f);
     area->addEventListener(MouseEvent::MOUSE_MOVE, handler<&GameView::onMouseMove>(this));
     area->addEventListener(MouseEvent::MOUSE_UP, handler<&GameView::onMouseDown>(this));
+    addPressHandlers();
     for (int i = 1; i <= IGamePage::NUM_ROW_GRAPHICS; ++i) {
         if (upcomingBubble* r = game->upcomingBubbleAt(i)) r->ChangeSymbolBubble("empty");
     }
@@ -89,6 +94,7 @@ void GameView::forEachHandler(F&& f) {
     f(GameMessage::NOTIFY_SCORE_UPDATED, handler<&GameView::onScoreUpdated>(this));
     f(GameMessage::NOTIFY_NEW_ROWS, handler<&GameView::onNewRow>(this));
     f(GameMessage::NOTIFY_UPCOMING_BUBBLES_UPDATED, handler<&GameView::onUpcomingBubblesUpdated>(this));
+    f(GameMessage::NOTIFY_BUBBLES_SWAPPED, handler<&GameView::onBubblesSwapped>(this));
 }
 
 void GameView::addHandlers() {
@@ -124,6 +130,7 @@ void GameView::setShootingArm(float angle) {
 }
 
 void GameView::onMouseMove() {
+    if (_pressIsSwap) return;
     IGamePage* game = page();
     Sprite* arm = game ? game->shootingArm() : nullptr;
     if (!arm) return;
@@ -141,12 +148,97 @@ void GameView::onMouseMove() {
 }
 
 void GameView::onMouseDown() {
+    if (std::exchange(_pressIsSwap, false)) return;
     IGamePage* game = page();
     GameLogic* logic = _gameLogic.get();
     if (!game || !logic) return;
     if (_aimGuide) _aimGuide->aimEnded();
     if (!(game->pageObject().mouseY() < POINTER_LIMIT_Y)) return;
     logic->shoot();
+}
+
+// --- press, cancel, swap and keys --------------------------------------------------
+
+void GameView::addPressHandlers() {
+    Sprite* area = page() ? page()->gameArea() : nullptr;
+    if (!area) return;
+    area->addEventListener(MouseEvent::MOUSE_DOWN, handler<&GameView::onPress>(this));
+    area->addEventListener(GameArea::POINTER_CANCEL, handler<&GameView::onPressCancelled>(this));
+}
+
+void GameView::removePressHandlers() {
+    Sprite* area = page() ? page()->gameArea() : nullptr;
+    if (!area) return;
+    area->removeEventListener(MouseEvent::MOUSE_DOWN, handler<&GameView::onPress>(this));
+    area->removeEventListener(GameArea::POINTER_CANCEL, handler<&GameView::onPressCancelled>(this));
+}
+
+bool GameView::pressOnPreview() const {
+    IGamePage* game = page();
+    const GameLogic* logic = _gameLogic.get();
+    const upcomingBubble* preview = game ? game->upcomingBubbleAt(1) : nullptr;
+    if (!preview || !logic) return false;
+    // Within one bubble radius of its centre: a little more than the
+    // preview's drawn ball, which is shown smaller.
+    const float r = logic->bubbleRadius() * fieldScale();
+    const auto& p = game->pageObject();
+    const float dx = p.mouseX() - preview->x();
+    const float dy = p.mouseY() - preview->y();
+    return dx * dx + dy * dy <= r * r;
+}
+
+void GameView::onPress() {
+    _pressIsSwap = pressOnPreview();
+    if (_pressIsSwap) {
+        swapBubbles();
+        return;
+    }
+    onMouseMove();
+}
+
+void GameView::onPressCancelled() { _pressIsSwap = false; }
+
+bool GameView::swapBubbles() {
+    GameLogic* logic = _gameLogic.get();
+    return logic && logic->swapBubbles();
+}
+
+void GameView::onBubblesSwapped() {
+    IGamePage* game = page();
+    GameLogic* logic = _gameLogic.get();
+    if (!game || !logic || logic->gameStatus() != GameLogic::GAME_STATUS_STARTED) return;
+    playSound(GameConfig::ButtonClip);
+    // The launcher's new bubble glides over from the preview at full size
+    // (not growing in as a new shot bubble does); the preview's new ball
+    // pops in.
+    Sprite* area = game->gameArea();
+    const upcomingBubble* preview = game->upcomingBubbleAt(1);
+    upcomingBubble* vo = logic->currentBubble() ? bubbleGraphic(*logic->currentBubble()) : nullptr;
+    if (!area || !preview || !vo) return;
+    const float w = fieldScale();
+    endSwapGlide(*vo);
+    vo->SetFlashPostion(preview->x() - area->x(), preview->y() - area->y());
+    const Point& home = logic->currentBubble()->pos();
+    vo->snapTweenTo(SWAP_GLIDE_SECONDS, home.x() * w, home.y() * w);
+    vo->gotoAndPlay("idle");
+}
+
+void GameView::endSwapGlide(upcomingBubble& vo) { uTween::Stop(&vo, "move"); }
+
+void GameView::turnShootingArm(float degrees) {
+    const GameLogic* logic = _gameLogic.get();
+    if (!logic) return;
+    const float current = logic->shootingArmAngle();
+    float next = current + degrees;
+    // Only a turn outwards stops at the limit: an arm the pointer put
+    // beyond it turns back from where it is.
+    if (degrees > 0 && next > KEY_AIM_LIMIT) next = std::max(current, KEY_AIM_LIMIT);
+    if (degrees < 0 && next < -KEY_AIM_LIMIT) next = std::min(current, -KEY_AIM_LIMIT);
+    if (next != current) setShootingArm(next);
+}
+
+void GameView::fire() {
+    if (GameLogic* logic = _gameLogic.get()) logic->shoot();
 }
 
 // --- bubble events ---------------------------------------------------------------
@@ -208,6 +300,7 @@ void GameView::updateBubble(Bubble& bubble, std::string_view message, const Dyna
         touch(bubble, *vo, data);
     } else if (message == BubbleMessage::NOTIFY_BUBBLE_SHOT) {
         playSound(GameConfig::ShootClip);
+        endSwapGlide(*vo);
         vo->gotoAndPlay("idle");
     } else if (message == BubbleMessage::NOTIFY_BUBBLE_SNAPPED) {
         const Value from = data ? data->Get("from") : Value();
@@ -354,6 +447,7 @@ void GameView::Dispose() {
             area->removeEventListener(MouseEvent::MOUSE_UP, handler<&GameView::onMouseDown>(this));
         }
     }
+    removePressHandlers();
     removeHandlers();
     _gameLogic.reset();
 }

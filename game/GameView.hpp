@@ -1,8 +1,9 @@
 #pragma once
 // The view of a level: turns the rules' events into bubble graphics, motion
-// and sound on the playing page, and the player's pointer into aim and
-// shots. It keeps no rule state of its own: it reads the logic's status and
-// bubble fields and calls only shoot() and the aim fields.
+// and sound on the playing page, and the player's pointer (and the page's
+// keys) into aim, shots and swaps. It keeps no rule state of its own: it
+// reads the logic's status and bubble fields and calls only shoot(),
+// swapBubbles() and the aim fields.
 //
 // Field units become game-area units by one factor W, the game area's width
 // (468 design units at scale 1): a field point (x, y) is drawn at
@@ -46,6 +47,13 @@ public:
     // The game area's source size, design units.
     static constexpr float GAME_AREA_WIDTH = 468.0f;
     static constexpr float GAME_AREA_HEIGHT = 614.0f;
+    // Keys and buttons turn the arm no further than this either way
+    // (degrees): inside the pointer's open range of -90 to 90, short of
+    // the flat angles where a shot only bounces from wall to wall.
+    static constexpr float KEY_AIM_LIMIT = 85.0f;
+    // Seconds the launcher's new bubble takes to glide over from the
+    // preview on a swap.
+    static constexpr float SWAP_GLIDE_SECONDS = 0.2f;
 
     // The page must be the display object that implements IGamePage (see
     // IGamePage::pageObject); both it and the logic outlive the view.
@@ -59,6 +67,22 @@ public:
     void setShootingArm(float angle);
     void onMouseMove();
     void onMouseDown();
+
+    // --- beyond the pointer's aim and shot ---------------------------------
+    // A press on the game area (its launcher pads included): on the next
+    // bubble it swaps, anywhere else it aims at once, so a press and its
+    // release in one frame shoot where the press was. A press that swapped
+    // neither aims nor shoots. A cancelled press (focus lost) ends without
+    // a shot.
+    void onPress();
+    void onPressCancelled();
+    // The launcher's bubble and the next one change places (the logic's
+    // swapBubbles); false while a shot flies or the level is not running.
+    bool swapBubbles();
+    // Keys and buttons: the arm turns by degrees (positive to the right),
+    // within KEY_AIM_LIMIT; fire() shoots at the arm's angle.
+    void turnShootingArm(float degrees);
+    void fire();
     void updateBubble(Bubble& bubble, std::string_view message, const DynamicObjectRef& data);
     upcomingBubble* createBubbleUpcoming(Bubble& bubble);
     void insertBubbleGraphic(upcomingBubble& vo, const Bubble& bubble);
@@ -90,6 +114,7 @@ public:
     void onScoreUpdated(Tavolin::Core::Events::Event& e);
     void onNewRow();
     void onUpcomingBubblesUpdated(Tavolin::Core::Events::Event& e);
+    void onBubblesSwapped();
 
 private:
     struct IdHash {
@@ -106,6 +131,11 @@ private:
     void scheduleBurst(Bubble& bubble, upcomingBubble& vo, const DynamicObjectRef& data, float initial, float each);
     void touch(Bubble& bubble, upcomingBubble& vo, const DynamicObjectRef& data);
     void place(upcomingBubble& vo, const Tavolin::Core::Utils::Point& fieldPos);
+    bool pressOnPreview() const;
+    void addPressHandlers();
+    void removePressHandlers();
+    // A swap's glide ends where it is: the shot leaves from the launcher.
+    void endSwapGlide(upcomingBubble& vo);
     template <class F>
     void forEachHandler(F&& f);
     void addHandlers();
@@ -118,4 +148,6 @@ private:
     bool _handlersOn = false;
     bool _disposed = false;
     std::unique_ptr<AimGuideView> _aimGuide;
+    // The press in progress began on the next bubble.
+    bool _pressIsSwap = false;
 };

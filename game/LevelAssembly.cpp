@@ -13,6 +13,7 @@
 #include "engine/Scene.hpp"
 #include "game/BottomRow.hpp"
 #include "game/Bubble.hpp"
+#include "game/GameArea.hpp"
 #include "game/GameLogic.hpp"
 #include "game/GameView.hpp"
 #include "game/LevelConstants.hpp"
@@ -96,7 +97,10 @@ upcomingBubble* LevelAssembly::upcomingBubbleAt(int number) const {
 }
 
 void LevelAssembly::gameAreaInput(bool on) {
-    if (Sprite* area = _page->gameArea()) {
+    Sprite* area = _page->gameArea();
+    if (auto* game = dynamic_cast<GameArea*>(area)) {
+        game->input(on);  // its launcher pads as well
+    } else if (area) {
         area->mouseChildren(on);
         area->mouseEnabled(on);
     }

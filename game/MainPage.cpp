@@ -1,5 +1,6 @@
 #include "game/MainPage.hpp"
 
+#include <cstdint>
 #include <string_view>
 
 #include "core/EData.hpp"
@@ -18,13 +19,16 @@
 #include "engine/MessageTable.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
+#include "game/GameLogic.hpp"
 #include "game/GameMessage.hpp"
+#include "game/GameView.hpp"
 #include "game/Timeout.hpp"
 #include "game/upcomingBubble.hpp"
 #include "shell/LevelClear.hpp"
 #include "shell/LevelTip.hpp"
 #include "shell/PageParts.hpp"
 #include "shell/PausedWin.hpp"
+#include "shell/Popup.hpp"
 #include "shell/Stage.hpp"
 #include "shell/levelfail.hpp"
 
@@ -43,10 +47,16 @@ namespace {
 
 constexpr std::string_view kOwner = "MainPage";
 
+// 64 bits of the scene's source: the seed of a page's deals.
+std::uint64_t dealSeed(Tavolin::Core::Utils::Pcg32& source) {
+    const std::uint64_t high = source.next();
+    return (high << 32) | source.next();
+}
+
 }  // namespace
 
 MainPage::MainPage(Engine::Node& node)
-    : PageInterface(node), _assembly(*this, node, node.scene().random(), kOwner) {}
+    : PageInterface(node), _dealRandom(dealSeed(node.scene().random())), _assembly(*this, node, _dealRandom, kOwner) {}
 
 MainPage::~MainPage() = default;
 
@@ -383,6 +393,85 @@ void MainPage::SoundBtnHandle() {
     store.music = on;
     PageParts::showSoundMark(SoundX.get());
     SoundSelectHandle();
+}
+
+// --- keys, buttons and the focus ------------------------------------------------------------
+
+bool MainPage::playing() const {
+    const GameLogic* logic = gameLogic();
+    const bool running = logic && logic->gameStatus() == GameLogic::GAME_STATUS_STARTED && _assembly.timeoutObject();
+    return running && !PausedWin_Object && !LevelClear_Object && !levelfail_object && !LevelTip_Object && !PopupObj;
+}
+
+bool MainPage::OnKey(const Engine::KeyEvent& event) {
+    using Action = PlayKeys::Action;
+    const Action action = PlayKeys::actionOf(event.key);
+    const bool press = event.kind == Engine::KeyEvent::Kind::Press && !event.repeat;
+    if (!playing()) {
+        // The keys that opened the pause window close it again, as its
+        // resume button does (which acts once the window is in); Escape and
+        // B are the base's "back", which resumes as well.
+        const bool resumeKey = event.key == Engine::Key::P || event.key == Engine::Key::PadStart;
+        if (PausedWin* w = PausedWin_Object.get(); w && resumeKey) {
+            SimpleButton* resume = w->resumeBtn.get();
+            if (press && resume) resume->dispatch(MouseEvent::MOUSE_UP);
+            return true;
+        }
+        return PageInterface::OnKey(event);
+    }
+    if (action == Action::None) return PageInterface::OnKey(event);
+    // A held key turns by its held state (onUpdate); firing, swapping and
+    // pausing happen once per press, never on the system's repeats.
+    if (!press) return true;
+    GameView* view = gameView();
+    switch (action) {
+        case Action::TurnLeft:
+            if (view) view->turnShootingArm(-PlayKeys::STEP);
+            break;
+        case Action::TurnRight:
+            if (view) view->turnShootingArm(PlayKeys::STEP);
+            break;
+        case Action::Fire:
+            if (view) view->fire();
+            break;
+        case Action::Swap:
+            if (view) view->swapBubbles();
+            break;
+        case Action::Pause: HomeBtnHandle(); break;
+        case Action::None: break;
+    }
+    return true;
+}
+
+void MainPage::OnFocusLost() {
+    if (!playing()) return;
+    HomeBtnHandle();
+    _pauseWhenIdle = !PausedWin_Object;
+}
+
+void MainPage::pauseOnceIdle() {
+    if (!playing()) {
+        // Paused, or the level is over: nothing left to pause.
+        _pauseWhenIdle = false;
+        return;
+    }
+    const Timeout* t = timeoutObject();
+    if (t && t->doNum() != 0) return;
+    _pauseWhenIdle = false;
+    HomeBtnHandle();
+}
+
+void MainPage::onUpdate() {
+    PageInterface::onUpdate();
+    if (_pauseWhenIdle) pauseOnceIdle();
+    if (!playing()) {
+        _keys.reset();
+        return;
+    }
+    Engine::Scene& scene = node().scene();
+    const float degrees = _keys.turn(scene, scene.deltaTime());
+    if (degrees == 0) return;
+    if (GameView* view = gameView()) view->turnShootingArm(degrees);
 }
 
 // --- release -----------------------------------------------------------------------------------

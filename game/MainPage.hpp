@@ -11,7 +11,11 @@
 // The rules do not dispatch on the page's own display object but on the
 // assembly's GameChannel: the logic, the bubbles, the view and the page's
 // "game_over" handler all meet there, and DisposeEvent clears it in one go.
-// Its clock and random source are the scene's.
+// Its clock is the scene's. Its random source (the level deals) is the
+// page's own, seeded from the scene's when the page is made: the effects
+// draw from the scene's source as they play (a shake draws every frame it
+// runs, so how many depends on the frame rate), and the colours of a series
+// must depend on nothing but the start's seed and the shots.
 //
 // Windows report back by named messages on the page's node:
 // "handleCloseLevelTip" (no argument), "PausedWinClose",
@@ -26,6 +30,15 @@
 // "Timeout_link", "popScore_link", "PausedWin_link", "LevelClear_link",
 // "levelfail_link", "LevelTip_link".
 //
+// Keys and controller buttons (the stage hands them over, OnKey): while a
+// level runs with no window over it, the play keys of PlayKeys aim, fire,
+// swap and pause (pausing as the pause button does); with the pause window
+// open P and Start resume as its resume button does; every other key, and
+// every key while another window is open, goes to the page base. A focus
+// loss during a running level opens the pause window as the pause button
+// would; while the last shot's bursts still play (when the button does
+// nothing) the window opens once they are done.
+//
 // Release order: a lost level runs DisposeEvent when its window opens and
 // DisposeLevel when it closes; a won level runs DisposeEvent after its last
 // burst step and DisposeLevel when its window closes; leaving from the
@@ -36,8 +49,10 @@
 #include "core/Event.hpp"
 #include "core/Hashtable.hpp"
 #include "core/Object.hpp"
+#include "core/Random.hpp"
 #include "game/IGamePage.hpp"
 #include "game/LevelAssembly.hpp"
+#include "game/PlayKeys.hpp"
 #include "game/Timeout.hpp"
 #include "game/upcomingBubble.hpp"
 #include "shell/LevelClear.hpp"
@@ -98,6 +113,13 @@ public:
     void PausedWinClose(const Value& Type);
     void SoundBtnHandle();
 
+    // --- keys, buttons and the focus ------------------------------------------------
+    bool OnKey(const Engine::KeyEvent& event) override;
+    void OnFocusLost() override;
+    // A level runs and takes the player's input: no window is over it.
+    bool playing() const;
+    void onUpdate() override;
+
     // --- release -----------------------------------------------------------------
     void DisposeEvent();
     void DisposeLevel();
@@ -112,6 +134,9 @@ public:
     Timeout* timeoutObject() override { return _assembly.timeoutObject(); }
     SoundBase* soundPlayer() override;
     upcomingBubble* CreateSymbolBubble() override { return _assembly.createSymbolBubble(); }
+
+    // The rules' random source of this page's series.
+    Tavolin::Core::Utils::Pcg32& dealRandom() { return _dealRandom; }
 
     GameLogic* gameLogic() const { return _assembly.logic(); }
     GameView* gameView() const { return _assembly.view(); }
@@ -167,11 +192,16 @@ private:
     void setGameAreaInput(bool on);
     void disposeWindow(Tavolin::Core::Display::DisplayObject* window);
     void removeButtonHandlers();
+    void pauseOnceIdle();
 
     Handle<Tavolin::Core::Display::Sprite> _gameArea;
     Handle<Tavolin::Core::Display::Sprite> _shootingArm;
     int _level = 0;
     int _score = 0;
+    Tavolin::Core::Utils::Pcg32 _dealRandom;
+    PlayKeys _keys;
+    // The focus went while the pause button could not act: pause when it can.
+    bool _pauseWhenIdle = false;
     // Last: the level's view and logic go before the page's other parts.
     LevelAssembly _assembly;
 };

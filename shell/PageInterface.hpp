@@ -13,6 +13,7 @@
 #include "core/Hashtable.hpp"
 #include "core/Object.hpp"
 #include "display/AdapteInterface.hpp"
+#include "engine/KeyEvent.hpp"
 
 class Popup;
 class Stage;
@@ -37,6 +38,11 @@ public:
     // The page's own Dispose (most derived class).
     virtual void pageDispose() { PageInterface::Dispose(); }
     virtual void GLdraw() {}
+    // A key or controller button the stage did not keep for itself; true
+    // when the page used it.
+    virtual bool OnKey(const Engine::KeyEvent& /*event*/) { return false; }
+    // The game window lost the input focus (or went to the background).
+    virtual void OnFocusLost() {}
 
     // A toast with that text; fontPara null: the default look.
     void ShowTip(std::string_view fontName, std::string_view text, const Hashtable* fontPara);

@@ -24,6 +24,7 @@
 #include "platform/AndroidInterface.hpp"
 #include "platform/FlowAds.hpp"
 #include "shell/PageEffectsManager.hpp"
+#include "shell/PageInterface.hpp"
 
 using Tavolin::Core::Display::CoordinateSystem;
 using Tavolin::Core::Display::DisplayObject;
@@ -201,7 +202,14 @@ void Stage::uploadIfDue() {
 void Stage::OnApplicationQuit() { uploadIfDue(); }
 
 void Stage::OnApplicationFocus(bool hasFocus) {
-    if (!hasFocus) uploadIfDue();
+    if (hasFocus) return;
+    uploadIfDue();
+    if (PageInterface* page = pageManager ? pageManager->CurGameView.get() : nullptr) page->OnFocusLost();
+}
+
+void Stage::onKey(const Engine::KeyEvent& event) {
+    PageInterface* page = pageManager ? pageManager->CurGameView.get() : nullptr;
+    if (page) page->OnKey(event);
 }
 
 void Stage::Dispose() {

@@ -81,11 +81,17 @@ public:
     static void Trace(std::string_view msg, bool debugPrint);
 
     // The app is quitting, or lost (false) or regained (true) the focus:
-    // uploads what is due on quit and on focus loss.
+    // uploads what is due on quit and on focus loss, and tells the current
+    // page of a focus loss (PageInterface::OnFocusLost).
     void OnApplicationQuit();
     void OnApplicationFocus(bool hasFocus);
 
     void Dispose();
+
+    // The one key listener of the game: every key and controller button
+    // goes to the current page (PageInterface::OnKey).
+    unsigned callbacks() const override { return DisplayObjectContainer::callbacks() | kKeys; }
+    void onKey(const Engine::KeyEvent& event) override;
 
     // The stage an object is placed under (itself, for the stage); null off
     // the stage.

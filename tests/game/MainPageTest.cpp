@@ -184,9 +184,9 @@ TEST_F(MainPageTest, TheToolsLevelPageBuildsTheLevelThisPageBuildsFromTheSameSee
         MainPage* p = enterGame();
         ASSERT_NE(p, nullptr);
         ASSERT_TRUE(p->LevelTip_Object);
-        // The level's rules draw from the scene's source from the start on.
+        // The level's rules draw from the page's deal source from the start on.
         p->level(c.level);
-        scene().random() = Tavolin::Core::Utils::Pcg32(c.seed);
+        p->dealRandom() = Tavolin::Core::Utils::Pcg32(c.seed);
         p->handleCloseLevelTip();
         ASSERT_NE(p->gameLogic(), nullptr);
         const LevelPicture page = pictureOf(p->levelAssembly());
