@@ -3,7 +3,8 @@
 // switches, best scores, gems, level progress, the device identity and the
 // values the online configuration delivers. Loaded once at start-up from the
 // settings store; every persisted change is written straight back in the
-// same call, never batched, never saved at shutdown.
+// same call (the values of one server answer as one commit at the end of its
+// handling), never saved at shutdown.
 #include <string>
 #include <string_view>
 #include <vector>

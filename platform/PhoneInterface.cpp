@@ -194,6 +194,10 @@ void PhoneInterface::onGameDataAnswer(bool transportOk, const std::string& body,
     std::string state;
     const auto data = parseAnswer(body, state);
     if (!data) return;
+    // One commit for the whole answer: the activation mark stops the device
+    // from ever being reported again, so it must not be kept without the
+    // progress the same answer restores (nor those without the mark).
+    const Engine::Prefs::Batch batch(publicMethods::prefs());
     if (!SaveKeyValue("iosid", body, *data) || !SaveKeyValue("activate", body, *data)) return;
     if (state != "success") return;
     const auto type = intMember(*data, "type");
@@ -215,22 +219,32 @@ void PhoneInterface::onConfigAnswer(bool transportOk, const std::string& body, c
     std::string state;
     const auto data = parseAnswer(body, state);
     if (!data) return;
-    if (!SaveKeyValue("CongfigVersion", body, *data)) return;
-    if (state == "success") {
+    // One commit for the whole answer: "updateVer" goes back to the server as
+    // the version this install holds, so it must not be kept without the
+    // values it stands for; a part of the answer would also pair one app
+    // with another's icon, or clear a retired app's mark and keep the app.
+    // Committed before any listener hears of the answer.
+    const bool applied = [&] {
+        const Engine::Prefs::Batch batch(publicMethods::prefs());
+        if (!SaveKeyValue("CongfigVersion", body, *data)) return false;
+        if (state != "success") return true;
         const auto type = intMember(*data, "type");
-        if (!type) return;
-        if (*type == 1) {
-            struct Step {
-                const char* key;
-                bool withText;
-            };
-            for (const Step s : {Step{"iosid", true}, Step{"updateVersion", false}, Step{"Submit_Cha", false},
-                                 Step{"InAdShow", false}, Step{"TuiRate", false}, Step{"TuiIcon", false},
-                                 Step{"TuiAppId", false}, Step{"IAdShow", false}, Step{"IAdUnit", false},
-                                 Step{"FlowAppInfo", true}, Step{"FlowTuiIcon", false}, Step{"FlowTuiAppleId", false}}) {
-                if (!SaveKeyValue(s.key, s.withText ? std::string_view(body) : std::string_view(), *data)) return;
-            }
+        if (!type) return false;
+        if (*type != 1) return true;
+        struct Step {
+            const char* key;
+            bool withText;
+        };
+        for (const Step s : {Step{"iosid", true}, Step{"updateVersion", false}, Step{"Submit_Cha", false},
+                             Step{"InAdShow", false}, Step{"TuiRate", false}, Step{"TuiIcon", false},
+                             Step{"TuiAppId", false}, Step{"IAdShow", false}, Step{"IAdUnit", false},
+                             Step{"FlowAppInfo", true}, Step{"FlowTuiIcon", false}, Step{"FlowTuiAppleId", false}}) {
+            if (!SaveKeyValue(s.key, s.withText ? std::string_view(body) : std::string_view(), *data)) return false;
         }
+        return true;
+    }();
+    if (!applied) return;
+    if (state == "success") {
         dispatchUpdateComplete(1, "success");
     } else if (state == "error") {
         const auto code = intMember(*data, "error_type");

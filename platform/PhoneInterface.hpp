@@ -7,8 +7,11 @@
 // Answers arrive on the main thread through the HTTP client's poll. A body
 // that is not JSON, lacks "state", or has a member of the wrong type ends the
 // handling of that answer where the fault is (with a log line): keys applied
-// before stay applied, no event is dispatched. Requests name the bridge as
-// their requester, so an answer arriving after the bridge is gone is dropped.
+// before stay applied, no event is dispatched. The values one answer brings
+// are saved as one commit when its handling ends: a crash in the middle of
+// it keeps all of them or none (the next start asks again). Requests name
+// the bridge as their requester, so an answer arriving after the bridge is
+// gone is dropped.
 //
 // The bridge is a display object under the stage, so it lives and dies with
 // the stage's tree and dispatches its events like any page element.

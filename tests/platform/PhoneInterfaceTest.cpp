@@ -7,12 +7,12 @@
 
 #include <climits>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 #include "core/Event.hpp"
 #include "data/GameConfig.hpp"
 #include "engine/services/SqlitePrefs.hpp"
+#include "tests/platform/KillingPrefs.hpp"
 #include "tests/platform/PlatformFixture.hpp"
 #include "tests/services/ServiceTestSupport.hpp"
 
@@ -31,36 +31,6 @@ struct Bridge : PhoneInterface {
     void HideAd() override {}
     void ShowInterstitial() override {}
     void GetNetWorkState() override {}
-};
-
-// A settings store that forwards to another and kills the process right
-// after the write of one key returns: a crash at that exact point.
-struct DiesAfterWriting final : Engine::Prefs {
-    DiesAfterWriting(Engine::Prefs& inner, std::string key) : inner(inner), key(std::move(key)) {}
-    bool hasKey(std::string_view k) const override { return inner.hasKey(k); }
-    int getInt(std::string_view k, int d) const override { return inner.getInt(k, d); }
-    std::string getString(std::string_view k, std::string_view d) const override { return inner.getString(k, d); }
-    void setInt(std::string_view k, int v) override {
-        inner.setInt(k, v);
-        if (k == key) ::raise(SIGKILL);
-    }
-    void setString(std::string_view k, std::string_view v) override {
-        inner.setString(k, v);
-        if (k == key) ::raise(SIGKILL);
-    }
-    void deleteKey(std::string_view k) override { inner.deleteKey(k); }
-    void deleteAll() override { inner.deleteAll(); }
-    void beginBatch() override {
-        if (depth++ == 0) batch.emplace(inner);
-    }
-    void endBatch() override {
-        if (--depth == 0) batch.reset();
-    }
-
-    Engine::Prefs& inner;
-    std::string key;
-    int depth = 0;
-    std::optional<Engine::Prefs::Batch> batch;
 };
 
 struct Listener : Object {
@@ -197,7 +167,7 @@ TEST_F(PhoneInterfaceTest, ACrashBetweenTheGrantAndItsMarkNeverGrantsTwice) {
     if (pid == 0) {
         // Deliberately never destroyed: the process dies holding it open.
         auto* stored = new Engine::SqlitePrefs(file);
-        auto* dying = new DiesAfterWriting(*stored, "GemNum");
+        auto* dying = new StoreKill::KillingPrefs(*stored, "GemNum");
         GameData::getInstance().attachServices(*dying, device);
         store().InitGameData();
         bridge->onGameDataAnswer(true, answer, "");
