@@ -13,10 +13,13 @@
 #include "core/Hashtable.hpp"
 #include "core/Object.hpp"
 #include "display/AdapteInterface.hpp"
+#include "engine/KeyEvent.hpp"
+#include "shell/KeyFocus.hpp"
 
 class Popup;
 class Stage;
 class UHttp;
+class WindowsBase;
 namespace Tavolin::Core::Display {
 class DisplayObjectContainer;
 }
@@ -57,11 +60,28 @@ public:
     // The stage this page is on (null off the stage).
     Stage* stageObject() const;
 
+    // --- keys ------------------------------------------------------------------
+    // The page's buttons for the keys (template fields "keyFocus",
+    // "keyBack", "keySound": shell/KeyFocus.hpp).
+    KeyButtons keys;
+    // A key or controller button for the page: the stage hands it every key
+    // but the full-screen and sound keys while no window of the page holds
+    // the keys. The base moves the focus ring over the page's buttons,
+    // presses the focused one and the back button (KeyFocus). A page with
+    // keys of its own uses them first and gives the base the rest. True
+    // when the key was used.
+    virtual bool OnKey(const Engine::KeyEvent& event);
+    // The window of this page that holds the keys now: the last one added
+    // that takes them (WindowsBase::takesKeys); null when none does.
+    WindowsBase* keyWindow() const;
+
     void Dispose();
 
     const Engine::MessageTable* messages() const override;
 
 protected:
+    // Template fields: those of the adaptation layer, and the keys' buttons.
+    void onBind(const Hashtable& fields) override;
     void disposeAsChild() override { pageDispose(); }
     void disposeOnEndOfLife() override { pageDispose(); }
 };

@@ -1,6 +1,7 @@
 #include "shell/Stage.hpp"
 
 #include <exception>
+#include <string>
 
 #include "core/Event.hpp"
 #include "core/EventHandler.hpp"
@@ -23,7 +24,12 @@
 #include "engine/services/Device.hpp"
 #include "platform/AndroidInterface.hpp"
 #include "platform/FlowAds.hpp"
+#include "display/SimpleButton.hpp"
+#include "shell/KeyFocus.hpp"
 #include "shell/PageEffectsManager.hpp"
+#include "shell/PageInterface.hpp"
+#include "shell/PageParts.hpp"
+#include "shell/WindowsBase.hpp"
 #include "tween/uTween.hpp"
 
 using Tavolin::Core::Display::CoordinateSystem;
@@ -37,7 +43,9 @@ using Tavolin::Core::Utils::Timer;
 using Tavolin::Core::Utils::TimerEvent;
 namespace Para = Tavolin::Core::Display::Para;
 
-Stage::Stage(Engine::Node& node) : DisplayObjectContainer(node) { setRole(Role::Stage); }
+Stage::Stage(Engine::Node& node) : DisplayObjectContainer(node), keyFocus_(std::make_unique<KeyFocus>(node.scene())) {
+    setRole(Role::Stage);
+}
 
 Stage::~Stage() = default;
 
@@ -204,6 +212,67 @@ void Stage::OnApplicationQuit() { uploadIfDue(); }
 
 void Stage::OnApplicationFocus(bool hasFocus) {
     if (!hasFocus) uploadIfDue();
+}
+
+// --- keys ----------------------------------------------------------------------------
+
+PageInterface* Stage::keyPage() const {
+    if (!pageManager || pageManager->sliding()) return nullptr;
+    PageInterface* page = pageManager->CurGameView.get();
+    return page && page->init && !page->deleted() ? page : nullptr;
+}
+
+KeyButtons* Stage::keyButtons() const {
+    PageInterface* page = keyPage();
+    if (!page) return nullptr;
+    if (WindowsBase* w = page->keyWindow()) return &w->keys;
+    return &page->keys;
+}
+
+void Stage::onUpdate() {
+    DisplayObjectContainer::onUpdate();
+    if (keyFocus_) keyFocus_->update(keyButtons());
+}
+
+void Stage::onKey(const Engine::KeyEvent& event) {
+    if (!keyFocus_ || display_mc_deleted) return;
+    if (keyFocus_->release(event)) return;
+    if (event.kind == Engine::KeyEvent::Kind::Press && !event.repeat) {
+        if (event.key == Engine::Key::F11) {
+            switchFullscreen();
+            return;
+        }
+        if (event.key == Engine::Key::M) {
+            switchSoundByKey();
+            return;
+        }
+    }
+    PageInterface* page = keyPage();
+    if (!page) return;
+    if (WindowsBase* w = page->keyWindow()) {
+        keyFocus_->onKey(event, &w->keys);
+        return;
+    }
+    page->OnKey(event);
+}
+
+void Stage::switchFullscreen() {
+    Engine::Scene& scene = node().scene();
+    if (!scene.hasServices()) return;
+    Engine::Backend& backend = scene.services().backend;
+    const bool on = !backend.fullscreen();
+    if (!backend.setFullscreen(on)) Log::message(std::string("Stage: no ") + (on ? "full screen" : "window") + " to switch to here");
+}
+
+void Stage::switchSoundByKey() {
+    PageInterface* page = keyPage();
+    if (!page) return;
+    if (Tavolin::Core::Display::SimpleButton* button = page->keys.sound.get()) {
+        KeyFocus::click(button);
+        return;
+    }
+    PageParts::playButtonSound(*page);
+    PageParts::switchSound(*page, nullptr);
 }
 
 void Stage::Dispose() {
