@@ -15,10 +15,12 @@
 #include "art/ArtLibrary.hpp"
 #include "data/GameConfig.hpp"
 #include "display/SimpleButton.hpp"
+#include "display/TweenButton.hpp"
 #include "engine/backend/sdl/ArtTextures.hpp"
 #include "engine/backend/sdl/OffscreenRenderer.hpp"
 #include "game/MainPage.hpp"
 #include "shell/HelpPage.hpp"
+#include "shell/HighPage.hpp"
 #include "shell/KeyFocus.hpp"
 #include "shell/MenuPage.hpp"
 #include "shell/PausedWin.hpp"
@@ -50,9 +52,10 @@ Rgb at(const Engine::Image& image, float x, float y) {
     return {p[i], p[i + 1], p[i + 2]};
 }
 
-// The ring's gold: bright, warm, little blue. Nothing else around the
-// buttons on the night-blue pages and the violet windows is.
-bool gold(Rgb c) { return c.r > 200 && c.g > 140 && c.b < 150; }
+// The ring's gold (pale at its top, deep at its bottom): bright and warm,
+// far less blue than red. Nothing else just outside the buttons on the
+// night-blue pages and the pale windows is.
+bool gold(Rgb c) { return c.r > 200 && c.g > 140 && c.r - c.b > 40; }
 
 // Whether the left and right ends of a wide button's ring (its face 220
 // design units wide, centred on x) are gold at height y: the band lies 3 to
@@ -152,6 +155,26 @@ TEST_F(KeyScreensTest, TheHelpPageReadsWithinItsPanelAndRingsItsBackButton) {
     ASSERT_EQ(focus().ringButton(), help->MenuButton.get());
     const Engine::Image ringed = shot("help-ring-back");
     EXPECT_TRUE(ringAround(ringed, help->MenuButton.get()->worldX(), help->MenuButton.get()->worldY()));
+}
+
+// The round ring goes round a round button: the high-score page's sound
+// switch, reached backwards from the first button.
+TEST_F(KeyScreensTest, TheRoundRingGoesRoundTheSoundSwitch) {
+    settle();
+    stage().GoToPage(GameConfig::HIGH_INDEX);
+    settle();
+    HighPage* high = pageAs<HighPage>();
+    ASSERT_NE(high, nullptr);
+    key(Key::PadLeft);  // shows the ring on the leaderboard button
+    key(Key::PadLeft);  // and wraps to the last, the sound switch
+    ASSERT_EQ(focus().ringButton(), high->SoundBtn.get());
+    const Engine::Image image = shot("high-ring-sound");
+    const float x = high->SoundBtn.get()->worldX(), y = high->SoundBtn.get()->worldY();
+    // The band 3 to 6.5 units outside the 64-unit face, on all four sides.
+    EXPECT_TRUE(gold(at(image, x - 32 - 5, y)));
+    EXPECT_TRUE(gold(at(image, x + 32 + 5, y)));
+    EXPECT_TRUE(gold(at(image, x, y - 32 - 5)));
+    EXPECT_FALSE(ringAround(image, high->RankButton.get()->worldX(), high->RankButton.get()->worldY()));
 }
 
 }  // namespace
