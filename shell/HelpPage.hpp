@@ -25,20 +25,20 @@ public:
     // One topic a row group: "@" starts a new row (and the rows of a topic
     // break between words only).
     static constexpr std::string_view INSTRUCTIONS =
-        "Clear all the bubbles from the board.@"
-        "Drag anywhere on the field to aim (the arrow shows where the bubble goes) and release to shoot. "
+        "Clear all the bubbles from the board. "
+        "Drag anywhere on the field to aim (the arrow points the way) and release to shoot. "
         "Three or more of one colour together burst, and the bubbles they held up fall: the more at one shot, "
         "the more points.@"
-        "Press the next bubble to swap it with the one at the launcher.@"
+        "Press the next bubble to swap it with the one at the launcher. "
         "Keys: left and right aim, space shoots, Tab or S swaps, Escape or P pauses.@"
-        "The slots next to the launcher count your misses: when they are full, a new row is pushed in. "
-        "A bubble in the last row loses the level.";
+        "The bubbles left of the launcher count the misses left: each miss bursts one, and with none left a new "
+        "row is pushed in. A bubble in the last row loses the level.";
 
     // The instructions' letters: smaller and closer than a label's, so the
     // whole text fits on the panel above the back button.
     static constexpr float MSG_SCALE = 0.66f;
     static constexpr float MSG_ROW_WIDTH = 415;
-    static constexpr float MSG_ROW_HEIGHT = 23;
+    static constexpr float MSG_ROW_HEIGHT = 22;
 
     explicit HelpPage(Engine::Node& node) : PageInterface(node) {}
 
