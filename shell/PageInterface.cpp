@@ -38,7 +38,7 @@ Stage* PageInterface::stageObject() const { return Stage::of(*this); }
 
 void PageInterface::onBind(const Hashtable& fields) {
     AdapteInterface::onBind(fields);
-    keys.bind(fields, node(), "page");
+    keys.bind(fields, node(), node().name());
 }
 
 bool PageInterface::OnKey(const Engine::KeyEvent& event) {

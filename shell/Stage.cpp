@@ -12,6 +12,7 @@
 #include "display/CoordinateSystem.hpp"
 #include "display/ParaReader.hpp"
 #include "display/ScreenAdaptation.hpp"
+#include "display/SimpleButton.hpp"
 #include "display/Timer.hpp"
 #include "display/TimerEvent.hpp"
 #include "effects/SoundBase.hpp"
@@ -24,7 +25,6 @@
 #include "engine/services/Device.hpp"
 #include "platform/AndroidInterface.hpp"
 #include "platform/FlowAds.hpp"
-#include "display/SimpleButton.hpp"
 #include "shell/KeyFocus.hpp"
 #include "shell/PageEffectsManager.hpp"
 #include "shell/PageInterface.hpp"
@@ -261,7 +261,9 @@ void Stage::switchFullscreen() {
     if (!scene.hasServices()) return;
     Engine::Backend& backend = scene.services().backend;
     const bool on = !backend.fullscreen();
-    if (!backend.setFullscreen(on)) Log::message(std::string("Stage: no ") + (on ? "full screen" : "window") + " to switch to here");
+    if (!backend.setFullscreen(on)) {
+        Log::message(std::string("Stage: no ") + (on ? "full screen" : "window") + " to switch to here");
+    }
 }
 
 void Stage::switchSoundByKey() {

@@ -256,7 +256,7 @@ void WindowsBase::stopWatch() {
 void WindowsBase::onBind(const Hashtable& fields) {
     AdapteInterface::onBind(fields);
     ReSetPostion(false);
-    keys.bind(fields, node(), "window");
+    keys.bind(fields, node(), node().name());
 }
 
 void WindowsBase::AddButton(SimpleButton* button, DisplayObjectContainer* holder, std::string_view caption) {
