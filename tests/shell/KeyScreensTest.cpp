@@ -67,7 +67,6 @@ bool ringAround(const Engine::Image& image, float x, float y) {
 class KeyScreensTest : public ShellFixture {
 protected:
     void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
         ShellFixture::SetUp();
         step();
     }
@@ -92,6 +91,9 @@ protected:
     }
     KeyFocus& focus() { return *stage().keyFocus(); }
 
+    // SDL's dummy video driver unless the caller chose another, set before
+    // the renderer starts SDL: no display needed.
+    const bool dummyVideo_ = ::setenv("SDL_VIDEODRIVER", "dummy", 0) == 0;
     Engine::Sdl::OffscreenRenderer renderer{Engine::Sdl::artTextureSource(art(), 1.0f)};
 };
 
