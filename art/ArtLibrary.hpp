@@ -6,7 +6,8 @@
 //   "color_1" .. "color_8", "empty"              balls (BubbleArt)
 //   "ScoreNum", "PopNum", "LevelNum"              digit sheets (DigitArt)
 //   "font1", "font2"                              glyph sheets + width tables (GlyphFont)
-//   "button_*"                                    three-frame buttons (ButtonArt)
+//   "button_*"                                    three-frame buttons and the
+//                                                 one-frame focus rings (ButtonArt)
 //   "icon_*"                                      icons and the sound-off mark (IconArt)
 //   "background", "field_frame", "bottom_frame", "panel_*", "frame_*",
 //   "tip_left|center|right", "bottom_icon"        surfaces (PanelArt)

@@ -19,10 +19,11 @@ struct ButtonKind {
     std::string_view icon;  // round buttons
 };
 
-constexpr std::array<ButtonKind, 7> kWide{{
+constexpr std::array<ButtonKind, 8> kWide{{
     {"button_wide_green", Palette::kButtonGreen, 220, 64, {}},
     {"button_wide_blue", Palette::kButtonBlue, 220, 64, {}},
     {"button_wide_orange", Palette::kButtonOrange, 220, 64, {}},
+    {"button_wide_red", Palette::kButtonRed, 220, 64, {}},
     {"button_green", Palette::kButtonGreen, 180, 54, {}},
     {"button_blue", Palette::kButtonBlue, 180, 54, {}},
     {"button_orange", Palette::kButtonOrange, 180, 54, {}},
@@ -85,16 +86,59 @@ Texture drawButton(const ButtonKind& kind) {
     });
 }
 
+// The focus ring: a gold band with a soft glow, kFocusGap outside the face
+// of a wide or a round button (the same corner rule as the faces), on a
+// picture kFocusPad larger than the face on every side.
+struct FocusKind {
+    std::string_view name;
+    float width, height;  // the face it goes round, design units
+    bool round;
+};
+
+constexpr std::array<FocusKind, 2> kFocus{{
+    {ButtonArt::kFocusWide, 220, 64, false},
+    {ButtonArt::kFocusRound, kRoundSize, kRoundSize, true},
+}};
+
+constexpr float kFocusGap = 3.0f;
+constexpr float kFocusBand = 3.5f;
+
+Texture drawFocus(const FocusKind& kind) {
+    const float s = kRoundScale;
+    const float w = kind.width + 2 * ButtonArt::kFocusPad, h = kind.height + 2 * ButtonArt::kFocusPad;
+    const int pw = static_cast<int>(std::lround(w * s)), ph = static_cast<int>(std::lround(h * s));
+    return Texture::drawn(std::string(kind.name), pw, ph, w, h, false, [&](Canvas& c) {
+        const float cx = static_cast<float>(pw) * 0.5f, cy = static_cast<float>(ph) * 0.5f;
+        const float fw = kind.width * s, fh = kind.height * s;
+        const float radius = kind.round ? fh * 0.5f : fh * 0.42f;
+        const Box face{cx - fw * 0.5f, cy - fh * 0.5f, cx + fw * 0.5f, cy + fh * 0.5f};
+        const float in = kFocusGap * s, out = (kFocusGap + kFocusBand) * s;
+        const auto band = cut(RoundedRect{face.grown(out), radius + out}, RoundedRect{face.grown(in), radius + in});
+        // Glow first, outside and inside the band, then the band lit from
+        // above like the faces, then a thin white shine along its middle.
+        c.fillSoft(band, 3.0f * s, withAlpha(Palette::kGold, 0.75f));
+        c.fill(band, LinearGradient{{0, face.y0 - out}, {0, face.y1 + out},
+                                    Gradient{{0, Palette::kGoldLight}, {0.5f, Palette::kGold}, {1, Palette::kGoldDeep}}});
+        const float mid = (kFocusGap + kFocusBand * 0.5f) * s, half = 0.45f * s;
+        c.fill(cut(RoundedRect{face.grown(mid + half), radius + mid + half}, RoundedRect{face.grown(mid - half), radius + mid - half}),
+               withAlpha(Palette::kWhite, 0.55f));
+    });
+}
+
 }  // namespace
 
 std::vector<std::string> ButtonArt::names() {
     std::vector<std::string> out;
     for (const ButtonKind& b : kWide) out.emplace_back(b.name);
     for (std::string_view icon : IconArt::names()) out.push_back("button_" + std::string(icon));
+    for (const FocusKind& f : kFocus) out.emplace_back(f.name);
     return out;
 }
 
 Texture ButtonArt::button(std::string_view name) {
+    for (const FocusKind& f : kFocus) {
+        if (f.name == name) return drawFocus(f);
+    }
     for (const ButtonKind& b : kWide) {
         if (b.name == name) return drawButton(b);
     }

@@ -1,11 +1,14 @@
 #pragma once
-// The two bitmap fonts of the game, "font1" and "font2": the 41 characters
-// A-Z, 0-9, ",", ".", "!", "?" and the space, in that order (a character's
-// index in the set is its glyph index), each in a cell of one sheet, and the
-// width table the text layout advances by.
+// The two bitmap fonts of the game, "font1" and "font2": the 47 characters
+// A-Z, 0-9, ",", ".", "!", "?", the space, then "(", ")", "-", "/", ":" and
+// "'", in that order (a character's index in the set is its glyph index),
+// each in a cell of one sheet, and the width table the text layout advances
+// by. The first 41 are the text layout's default set, the space at its
+// blank index 40; the six after it are reached by giving the layout the
+// whole set (the "Font" template does, see art/scenes/stage.json).
 //
 // Layout of a sheet: 8 columns by 6 rows of equal cells, glyph i in cell i
-// (row by row from the top left; cells 41..47 stay empty). A glyph is drawn
+// (row by row from the top left; cell 47 stays empty). A glyph is drawn
 // centred horizontally on its cell over its table width, with its capitals
 // centred vertically, so the text layout can place each glyph's centre at
 // (x + width / 2, row centre). The table holds design units at the font's
@@ -24,8 +27,8 @@ namespace Art {
 
 class GlyphFont {
 public:
-    static constexpr std::string_view kCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789,.!? ";
-    static constexpr int kGlyphCount = 41;
+    static constexpr std::string_view kCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789,.!? ()-/:'";
+    static constexpr int kGlyphCount = 47;
     static constexpr int kColumns = 8;
     static constexpr int kRows = 6;
     static constexpr float kCellDesignSize = 30.0f;  // square cells
@@ -40,5 +43,6 @@ public:
 };
 
 static_assert(GlyphFont::kCharacters.size() == GlyphFont::kGlyphCount);
+static_assert(GlyphFont::kGlyphCount <= GlyphFont::kColumns * GlyphFont::kRows);
 
 }  // namespace Art

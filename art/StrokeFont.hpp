@@ -1,5 +1,5 @@
 #pragma once
-// The fallback letters: the 41 characters of the game's bitmap fonts drawn as
+// The fallback letters: the characters of the game's bitmap fonts drawn as
 // round-ended strokes on a small grid. Plain, but readable, so a machine
 // without the DejaVu font still shows every caption and number.
 #include "art/GlyphSource.hpp"
@@ -14,7 +14,8 @@ public:
     std::string describe() const override { return "built-in stroke font"; }
     bool builtIn() const override { return true; }
 
-    // Whether the font has strokes for c (upper-case letters, digits, , . ! ?).
+    // Whether the font has strokes for c (upper-case letters, digits and the
+    // punctuation of the bitmap fonts' set).
     static bool has(char c);
 
 private:

@@ -46,6 +46,8 @@ void ImageText::onBind(const Hashtable& fields) {
     Para::readList(fields, kOwner, "font2List", font2List, Para::textOf);
     Para::readList(fields, kOwner, "widthList", widthList, numberOr);
     Para::readList(fields, kOwner, "width2List", width2List, numberOr);
+    Para::read(&fields, kOwner, Fonts_FontMode, fontMode);
+    Para::read(&fields, kOwner, Fonts_BlankIndex, blankIndex);
 }
 
 void ImageText::ReadPara(const Hashtable* P) {
@@ -123,6 +125,16 @@ void ImageText::Init(std::string_view name, std::string_view content, const Hash
     reportUnknown(r.unknownCount, false);
     capGlyphs(r);
     for (std::size_t i = 0; i < r.rows.size(); ++i) SetRowFont(static_cast<int>(i), r.rows[i]);
+}
+
+void ImageText::InitWords(std::string_view name, std::string_view content, const Hashtable* P) {
+    // The widths depend on the parameters and the font: read them as Init
+    // will, then let Init read them again (reading is idempotent).
+    ReadPara(P);
+    fontName = name;
+    const std::string broken = TextLayout::breakBetweenWords(content, GlyphSet(fontMode), blankIndex, rowWidth,
+                                                             [this](int i) { return GetFontWidth(i); });
+    Init(name, broken, P);
 }
 
 void MoveImageTxt::ReadPara(const Hashtable* P) {

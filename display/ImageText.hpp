@@ -19,7 +19,9 @@
 // its glyphs. Calling Init again adds a second set of glyphs.
 //
 // Template fields: "fontList", "font2List" (lists of template names),
-// "widthList", "width2List" (lists of numbers).
+// "widthList", "width2List" (lists of numbers), and optionally "fontMode"
+// and "blankIndex": the character set the template's glyphs are drawn for
+// (a text's "fontMode" and "blankIndex" parameters still override them).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +54,10 @@ public:
     explicit ImageText(Engine::Node& node) : DisplayObject(node) {}
 
     void Init(std::string_view fontName, std::string_view content, const Hashtable* Para = nullptr);
+    // Init with line breaks put between words first (for these parameters
+    // and this font's widths, TextLayout::breakBetweenWords): no row ends
+    // inside a word that fits on a row. The layout rule itself is Init's.
+    void InitWords(std::string_view fontName, std::string_view content, const Hashtable* Para = nullptr);
 
     float GetFontWidth(int index) const;
     // The glyph template's name, or null when the index has none.
@@ -104,6 +110,10 @@ public:
     // One row, every character a glyph ("@" included, as unknown); starts
     // scrolling. Para also reads "textshowwidth".
     void Init(std::string_view fontName, std::string_view content, const Hashtable* Para = nullptr);
+    // Init with line breaks put between words first (for these parameters
+    // and this font's widths, TextLayout::breakBetweenWords): no row ends
+    // inside a word that fits on a row. The layout rule itself is Init's.
+    void InitWords(std::string_view fontName, std::string_view content, const Hashtable* Para = nullptr);
     void ScrollStep();
 
     void Dispose();

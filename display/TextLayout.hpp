@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -112,6 +113,74 @@ public:
             row.push_back({index, w});
             running += w;
             if (running > maxWidth) maxWidth = running;
+        }
+        return out;
+    }
+
+    // The content with line breaks put between words, so that rows() of the
+    // result with the same set, blank, width and widths never closes a row
+    // inside a word: where the next word (with the spaces before it) would
+    // reach rowWidth, those spaces become one at sign, and so do the spaces
+    // after a row that a word closed by filling it. Words are the runs of
+    // characters between spaces and at signs; the at signs already there
+    // stay, and so does a word too long for any row (rows() then breaks it
+    // as ever). Everything else is copied byte for byte.
+    template <class WidthOf>
+    static std::string breakBetweenWords(std::string_view content, const GlyphSet& set, int blankIndex,
+                                         float rowWidth, WidthOf&& widthOf) {
+        std::string out;
+        out.reserve(content.size() + content.size() / 16 + 1);
+        // The running width rows() will have reached after what is written.
+        float running = 0;
+        const auto widthOfUnits = [&](std::size_t from, std::size_t to) {
+            float w = 0;
+            int unknown = 0;
+            while (from < to) w += widthOf(indexFor(TextCodec::toUpper(TextCodec::next(content, from)), set, blankIndex, unknown));
+            return w;
+        };
+        // Writes content[from, to) and follows rows()'s closing rule.
+        const auto copy = [&](std::size_t from, std::size_t to) {
+            out.append(content.substr(from, to - from));
+            int unknown = 0;
+            while (from < to) {
+                running += widthOf(indexFor(TextCodec::toUpper(TextCodec::next(content, from)), set, blankIndex, unknown));
+                if (running >= rowWidth) running = 0;
+            }
+        };
+        const auto wordEnd = [&](std::size_t from) {
+            const std::size_t end = content.find_first_of(" @", from);
+            return end == std::string_view::npos ? content.size() : end;
+        };
+        std::size_t pos = 0;
+        while (pos < content.size()) {
+            if (content[pos] == '@') {
+                out.push_back('@');
+                running = 0;
+                ++pos;
+                continue;
+            }
+            if (content[pos] != ' ') {
+                const std::size_t end = wordEnd(pos);
+                copy(pos, end);
+                pos = end;
+                continue;
+            }
+            std::size_t spacesEnd = content.find_first_not_of(' ', pos);
+            if (spacesEnd == std::string_view::npos) spacesEnd = content.size();
+            const std::size_t end = spacesEnd < content.size() && content[spacesEnd] != '@' ? wordEnd(spacesEnd) : spacesEnd;
+            // Before a break or at the end, and at the start of the text or
+            // after a written break, the spaces stay as written; between
+            // words they stay while the next word fits on the row.
+            const bool written = out.empty() || out.back() == '@';
+            const bool fits = running > 0 && running + widthOfUnits(pos, end) < rowWidth;
+            if (end == spacesEnd || (running == 0 && written) || fits) {
+                copy(pos, end);
+            } else {
+                out.push_back('@');
+                running = 0;
+                copy(spacesEnd, end);
+            }
+            pos = end;
         }
         return out;
     }

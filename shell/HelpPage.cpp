@@ -33,10 +33,10 @@ void HelpPage::OnInit(int pageIndex) {
     if (SimpleButton* b = MenuButton.get()) addChild(b, false);
     PageParts::liftMainButton(MenuButton.get());
 
-    const Hashtable msgPara{{"offY", -20},       {"fontWidth", 18}, {"sortLayer", "GroundLayer"},
-                            {"sortId", 5},       {"scale", 0.9f},   {"rowWidth", 410},
-                            {"rowHeight", 29},   {"align", ImageText::alignCenter}};
-    PageParts::addLabel(*this, Msg.get(), INSTRUCTIONS, msgPara);
+    const Hashtable msgPara{{"offY", -20},           {"fontWidth", 18},          {"sortLayer", "GroundLayer"},
+                            {"sortId", 5},           {"scale", MSG_SCALE},       {"rowWidth", MSG_ROW_WIDTH},
+                            {"rowHeight", MSG_ROW_HEIGHT}, {"align", ImageText::alignCenter}};
+    PageParts::addLabel(*this, Msg.get(), INSTRUCTIONS, msgPara, PageParts::Rows::BetweenWords);
     PageParts::addLabel(*this, MenuTxt.get(), "back menu", PageParts::buttonLabel(17));
 }
 

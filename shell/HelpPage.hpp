@@ -1,7 +1,10 @@
 #pragma once
 // The help page: one block of instructions and a button back to the menu.
 // Labels and layout are made once in OnInit, the button is wired on the
-// first OnShow, which also offers a pop-up.
+// first OnShow, which also offers a pop-up. The instructions' rows end only
+// between words (PageParts::Rows::BetweenWords); they describe the controls
+// as they are: the pointer's drag and release, the keys, the swap, the
+// miss counter and how a level is lost.
 //
 // Template fields (nodes of the copy): "buttomkuang", "buttomIcon"
 // (display objects), "MenuButton" (button), "MenuTxt" and "Msg" (display
@@ -19,11 +22,23 @@ class SimpleButton;
 
 class HelpPage : public PageInterface {
 public:
+    // One topic a row group: "@" starts a new row (and the rows of a topic
+    // break between words only).
     static constexpr std::string_view INSTRUCTIONS =
-        "Your goal is to clear all the bubbles from the board, Point screen to where you want the next bubble to "
-        "go(the arrow at the bottom will indicate that direction), and click to fire the shot. when three or more of "
-        "the same color come together, they all explode.The more bubbles blow up at one shot, the increasingly more "
-        "points you gain.";
+        "Clear all the bubbles from the board. "
+        "Drag anywhere on the field to aim (the arrow points the way) and release to shoot. "
+        "Three or more of one colour together burst, and the bubbles they held up fall: the more at one shot, "
+        "the more points.@"
+        "Press the next bubble to swap it with the one at the launcher. "
+        "Keys: left and right aim, space shoots, Tab or S swaps, Escape or P pauses.@"
+        "The bubbles left of the launcher count the misses left: each miss bursts one, and with none left a new "
+        "row is pushed in. A bubble in the last row loses the level.";
+
+    // The instructions' letters: smaller and closer than a label's, so the
+    // whole text fits on the panel above the back button.
+    static constexpr float MSG_SCALE = 0.66f;
+    static constexpr float MSG_ROW_WIDTH = 415;
+    static constexpr float MSG_ROW_HEIGHT = 22;
 
     explicit HelpPage(Engine::Node& node) : PageInterface(node) {}
 

@@ -3,6 +3,10 @@
 #include "data/GameConfig.hpp"
 #include "display/DisplayObjectContainer.hpp"
 #include "display/ParaReader.hpp"
+#include "engine/Node.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Services.hpp"
+#include "engine/backend/Backend.hpp"
 #include "shell/PageParts.hpp"
 #include "shell/Stage.hpp"
 #include "tween/TweenButton.hpp"
@@ -26,9 +30,11 @@ void MenuPage::onBind(const Hashtable& fields) {
     PlayButton = Para::part<SimpleButton>(fields, kOwner, "PlayButton");
     HighScoreButton = Para::part<SimpleButton>(fields, kOwner, "HighScoreButton");
     HelpButton = Para::part<SimpleButton>(fields, kOwner, "HelpButton");
+    QuitButton = Para::part<SimpleButton>(fields, kOwner, "QuitButton");
     PlayTxt = Para::part<DisplayObjectContainer>(fields, kOwner, "PlayTxt");
     HighScoreTxt = Para::part<DisplayObjectContainer>(fields, kOwner, "HighScoreTxt");
     HelpTxt = Para::part<DisplayObjectContainer>(fields, kOwner, "HelpTxt");
+    QuitTxt = Para::part<DisplayObjectContainer>(fields, kOwner, "QuitTxt");
 }
 
 void MenuPage::OnInit(int pageIndex) {
@@ -43,13 +49,16 @@ void MenuPage::OnInit(int pageIndex) {
     fitted(PlayButton.get());
     fitted(HighScoreButton.get());
     fitted(HelpButton.get());
+    fitted(QuitButton.get());
     PageParts::liftMainButton(PlayButton.get());
     PageParts::liftMainButton(HighScoreButton.get());
     PageParts::liftMainButton(HelpButton.get());
+    PageParts::liftMainButton(QuitButton.get());
 
     PageParts::addLabel(*this, PlayTxt.get(), "play game", PageParts::buttonLabel(16));
     PageParts::addLabel(*this, HighScoreTxt.get(), "High Score", PageParts::buttonLabel(17));
     PageParts::addLabel(*this, HelpTxt.get(), "Game Help", PageParts::buttonLabel(17));
+    PageParts::addLabel(*this, QuitTxt.get(), "Quit Game", PageParts::buttonLabel(17));
 }
 
 void MenuPage::OnShow(const Hashtable& Para) {
@@ -65,6 +74,7 @@ void MenuPage::wireButtons(bool on) {
     PageParts::onMouseUp<&MenuPage::PlayHandle>(*this, PlayButton.get(), on);
     PageParts::onMouseUp<&MenuPage::HighHandle>(*this, HighScoreButton.get(), on);
     PageParts::onMouseUp<&MenuPage::HelpHandle>(*this, HelpButton.get(), on);
+    PageParts::onMouseUp<&MenuPage::QuitHandle>(*this, QuitButton.get(), on);
 }
 
 void MenuPage::SoundBtnHandle() {
@@ -85,6 +95,12 @@ void MenuPage::HighHandle() {
 void MenuPage::HelpHandle() {
     PageParts::playButtonSound(*this);
     if (Stage* s = Stage::of(*this)) s->GoToPage(GameConfig::HELP_INDEX);
+}
+
+void MenuPage::QuitHandle() {
+    PageParts::playButtonSound(*this);
+    Engine::Scene& scene = node().scene();
+    if (scene.hasServices()) scene.services().backend.requestQuit();
 }
 
 void MenuPage::Dispose() {

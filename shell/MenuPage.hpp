@@ -1,14 +1,15 @@
 #pragma once
-// The menu: play, high score and help buttons, and the sound switch in the
-// bottom bar. Labels and layout are made once in OnInit, the buttons are
-// wired once on the first OnShow; every handler plays the button sound
-// first.
+// The menu: play, high score, help and quit buttons, and the sound switch
+// in the bottom bar. Labels and layout are made once in OnInit, the buttons
+// are wired once on the first OnShow; every handler plays the button sound
+// first. Quit asks the backend to end the game, as closing the window does
+// (the keys' way back on this page, see the template's "keyBack").
 //
 // Template fields (nodes of the copy): "buttomkuang", "buttomIcon"
 // (display objects), "SoundBtn" (tween button), "SoundX" (the sound-off
-// mark, any node), "PlayButton", "HighScoreButton", "HelpButton"
-// (buttons), "PlayTxt", "HighScoreTxt", "HelpTxt" (display containers for
-// the labels).
+// mark, any node), "PlayButton", "HighScoreButton", "HelpButton",
+// "QuitButton" (buttons), "PlayTxt", "HighScoreTxt", "HelpTxt", "QuitTxt"
+// (display containers for the labels).
 #include "core/Object.hpp"
 #include "shell/PageInterface.hpp"
 
@@ -30,9 +31,11 @@ public:
     Handle<Tavolin::Core::Display::SimpleButton> PlayButton;
     Handle<Tavolin::Core::Display::SimpleButton> HighScoreButton;
     Handle<Tavolin::Core::Display::SimpleButton> HelpButton;
+    Handle<Tavolin::Core::Display::SimpleButton> QuitButton;
     Handle<Tavolin::Core::Display::DisplayObjectContainer> PlayTxt;
     Handle<Tavolin::Core::Display::DisplayObjectContainer> HighScoreTxt;
     Handle<Tavolin::Core::Display::DisplayObjectContainer> HelpTxt;
+    Handle<Tavolin::Core::Display::DisplayObjectContainer> QuitTxt;
 
     void OnInit(int PAGE_INDEX) override;
     void OnShow(const Hashtable& Para) override;
@@ -42,6 +45,7 @@ public:
     void PlayHandle();
     void HighHandle();
     void HelpHandle();
+    void QuitHandle();
 
     void Dispose();
 

@@ -36,6 +36,26 @@ const Engine::MessageTable* PageInterface::messages() const {
 
 Stage* PageInterface::stageObject() const { return Stage::of(*this); }
 
+void PageInterface::onBind(const Hashtable& fields) {
+    AdapteInterface::onBind(fields);
+    keys.bind(fields, node(), node().name());
+}
+
+bool PageInterface::OnKey(const Engine::KeyEvent& event) {
+    Stage* stage = stageObject();
+    KeyFocus* focus = stage ? stage->keyFocus() : nullptr;
+    WindowsBase* window = keyWindow();
+    return focus && focus->onKey(event, window ? &window->keys : &keys);
+}
+
+WindowsBase* PageInterface::keyWindow() const {
+    for (int i = numChildren() - 1; i >= 0; --i) {
+        auto* w = dynamic_cast<WindowsBase*>(getChildAt(i));
+        if (w && w->takesKeys()) return w;
+    }
+    return nullptr;
+}
+
 void PageInterface::OnInit(int pageIndex) {
     PAGE_INDEX = pageIndex;
     root(this);

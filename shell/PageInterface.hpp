@@ -14,10 +14,12 @@
 #include "core/Object.hpp"
 #include "display/AdapteInterface.hpp"
 #include "engine/KeyEvent.hpp"
+#include "shell/KeyFocus.hpp"
 
 class Popup;
 class Stage;
 class UHttp;
+class WindowsBase;
 namespace Tavolin::Core::Display {
 class DisplayObjectContainer;
 }
@@ -38,9 +40,6 @@ public:
     // The page's own Dispose (most derived class).
     virtual void pageDispose() { PageInterface::Dispose(); }
     virtual void GLdraw() {}
-    // A key or controller button the stage did not keep for itself; true
-    // when the page used it.
-    virtual bool OnKey(const Engine::KeyEvent& /*event*/) { return false; }
     // The game window lost the input focus (or went to the background).
     virtual void OnFocusLost() {}
 
@@ -63,11 +62,28 @@ public:
     // The stage this page is on (null off the stage).
     Stage* stageObject() const;
 
+    // --- keys ------------------------------------------------------------------
+    // The page's buttons for the keys (template fields "keyFocus",
+    // "keyBack", "keySound": shell/KeyFocus.hpp).
+    KeyButtons keys;
+    // A key or controller button for the page: the stage hands it every key
+    // but the full-screen and sound keys. The base moves the focus ring over
+    // the buttons of the window that holds the keys, or of the page when no
+    // window does, and presses the focused one and the back button
+    // (KeyFocus). A page with keys of its own uses them first and gives the
+    // base the rest. True when the key was used.
+    virtual bool OnKey(const Engine::KeyEvent& event);
+    // The window of this page that holds the keys now: the last one added
+    // that takes them (WindowsBase::takesKeys); null when none does.
+    WindowsBase* keyWindow() const;
+
     void Dispose();
 
     const Engine::MessageTable* messages() const override;
 
 protected:
+    // Template fields: those of the adaptation layer, and the keys' buttons.
+    void onBind(const Hashtable& fields) override;
     void disposeAsChild() override { pageDispose(); }
     void disposeOnEndOfLife() override { pageDispose(); }
 };

@@ -31,7 +31,8 @@ Hashtable buttonLabel(int fontWidth) {
                      {"align", ImageText::alignCenter}};
 }
 
-ImageText* addLabel(PageInterface& page, DisplayObjectContainer* holder, std::string_view text, const Hashtable& para) {
+ImageText* addLabel(PageInterface& page, DisplayObjectContainer* holder, std::string_view text, const Hashtable& para,
+                    Rows rows) {
     Stage* stage = Stage::of(page);
     if (!stage || !holder) {
         Log::error("Page label \"" + std::string(text) + "\": no stage or no holder");
@@ -45,7 +46,11 @@ ImageText* addLabel(PageInterface& page, DisplayObjectContainer* holder, std::st
         return nullptr;
     }
     holder->addChild(label, true);
-    label->Init("font2", text, &para);
+    if (rows == Rows::BetweenWords) {
+        label->InitWords("font2", text, &para);
+    } else {
+        label->Init("font2", text, &para);
+    }
     return label;
 }
 

@@ -46,11 +46,15 @@ void onMouseUp(Page& page, Tavolin::Core::Display::DisplayObject* button, bool o
 // "fontWidth", layer "GroundLayer" order 4, centred.
 Hashtable buttonLabel(int fontWidth);
 
+// Where a label's rows may end: wherever a glyph reaches the row width (the
+// bitmap text's own rule), or only between words (ImageText::InitWords).
+enum class Rows { AtAnyGlyph, BetweenWords };
+
 // A copy of the stage's "Font" template added to holder and initialised
 // with "font2", text and para. Null (logged) off the stage or without a
 // holder or template.
 Tavolin::Core::Fonts::ImageText* addLabel(PageInterface& page, Tavolin::Core::Display::DisplayObjectContainer* holder,
-                                          std::string_view text, const Hashtable& para);
+                                          std::string_view text, const Hashtable& para, Rows rows = Rows::AtAnyGlyph);
 
 // The bottom frame and icon: added to the page with screen fitting, then
 // both moved up by the cut-off height h, the frame back down by 2 when

@@ -75,7 +75,7 @@ void PageInterface::showTuijianApp(bool Show) {
     pop->Init({{poppara::TITLE, 2, "", ""},
                {poppara::PICTURE, 0, "", ""},
                {poppara::CENTER_BUTTON, 3, "view", ""},
-               {poppara::BOTTOM_BUTTON, 2, "close", ""}});
+               {poppara::BOTTOM_BUTTON, 2, std::string(Popup::CLOSE_BUTTON), ""}});
 }
 
 void PageInterface::DownLoadTuijianIcon(const std::string& IconName) {

@@ -5,6 +5,7 @@
 #include "core/Log.hpp"
 #include "display/CoordinateSystem.hpp"
 #include "display/ParaReader.hpp"
+#include "display/SimpleButton.hpp"
 #include "engine/BoxCollider2D.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
@@ -96,6 +97,19 @@ void Popup::Init(const std::vector<poppara>& popAry) {
     const float dy = std::ceil(init_y / 2);
     for (const Handle<PopupPart>& h : ObjAry) {
         if (PopupPart* part = h.get()) part->SetFlashPostion(part->x() - dx, part->y() - dy);
+    }
+
+    // The buttons for the keys, in the parts' order; the close button is
+    // the way back.
+    keys.order.clear();
+    keys.back.reset();
+    keys.focused = 0;
+    for (const Handle<PopupPart>& h : ObjAry) {
+        auto* part = dynamic_cast<PopupButtonPart*>(h.get());
+        Tavolin::Core::Display::SimpleButton* button = part ? part->ButtonBG.get() : nullptr;
+        if (!button) continue;
+        keys.order.emplace_back(button);
+        if (part->ButtonName == CLOSE_BUTTON) keys.back = button;
     }
 
     // 4. Open.

@@ -6,7 +6,8 @@
 // button's name and disposes the pop-up.
 //
 // The pop-up's collider covers the whole visible screen, so nothing behind
-// it can be pressed while it is open; the pop-up's own sprite (the panel,
+// it can be pressed while it is open (and it holds the keys: its button
+// parts in order, the close button for the way back); the pop-up's own sprite (the panel,
 // layer "winAd") gives that collider its rank above the page.
 //
 // Scene fields: "wintop_link", "wintopMess_link", "wincenterbutton_link",
@@ -23,6 +24,9 @@
 class Popup : public WindowsBase {
 public:
     static constexpr std::string_view CLOSE_MESSAGE = "PopUpCloseHandle";
+    // The button part that closes the pop-up without a choice: the keys'
+    // way back.
+    static constexpr std::string_view CLOSE_BUTTON = "close";
 
     explicit Popup(Engine::Node& node);
     ~Popup() override;

@@ -1,6 +1,7 @@
 #include "shell/Stage.hpp"
 
 #include <exception>
+#include <string>
 
 #include "core/Event.hpp"
 #include "core/EventHandler.hpp"
@@ -11,6 +12,7 @@
 #include "display/CoordinateSystem.hpp"
 #include "display/ParaReader.hpp"
 #include "display/ScreenAdaptation.hpp"
+#include "display/SimpleButton.hpp"
 #include "display/Timer.hpp"
 #include "display/TimerEvent.hpp"
 #include "effects/SoundBase.hpp"
@@ -23,8 +25,11 @@
 #include "engine/services/Device.hpp"
 #include "platform/AndroidInterface.hpp"
 #include "platform/FlowAds.hpp"
+#include "shell/KeyFocus.hpp"
 #include "shell/PageEffectsManager.hpp"
 #include "shell/PageInterface.hpp"
+#include "shell/PageParts.hpp"
+#include "shell/WindowsBase.hpp"
 
 using Tavolin::Core::Display::CoordinateSystem;
 using Tavolin::Core::Display::DisplayObject;
@@ -37,7 +42,9 @@ using Tavolin::Core::Utils::Timer;
 using Tavolin::Core::Utils::TimerEvent;
 namespace Para = Tavolin::Core::Display::Para;
 
-Stage::Stage(Engine::Node& node) : DisplayObjectContainer(node) { setRole(Role::Stage); }
+Stage::Stage(Engine::Node& node) : DisplayObjectContainer(node), keyFocus_(std::make_unique<KeyFocus>(node.scene())) {
+    setRole(Role::Stage);
+}
 
 Stage::~Stage() = default;
 
@@ -207,9 +214,61 @@ void Stage::OnApplicationFocus(bool hasFocus) {
     if (PageInterface* page = pageManager ? pageManager->CurGameView.get() : nullptr) page->OnFocusLost();
 }
 
+// --- keys ----------------------------------------------------------------------------
+
+PageInterface* Stage::keyPage() const {
+    if (!pageManager || pageManager->sliding()) return nullptr;
+    PageInterface* page = pageManager->CurGameView.get();
+    return page && page->init && !page->deleted() ? page : nullptr;
+}
+
+KeyButtons* Stage::keyButtons() const {
+    PageInterface* page = keyPage();
+    if (!page) return nullptr;
+    if (WindowsBase* w = page->keyWindow()) return &w->keys;
+    return &page->keys;
+}
+
+void Stage::onUpdate() {
+    DisplayObjectContainer::onUpdate();
+    if (keyFocus_) keyFocus_->update(keyButtons());
+}
+
 void Stage::onKey(const Engine::KeyEvent& event) {
-    PageInterface* page = pageManager ? pageManager->CurGameView.get() : nullptr;
-    if (page) page->OnKey(event);
+    if (!keyFocus_ || display_mc_deleted) return;
+    if (keyFocus_->release(event)) return;
+    if (event.kind == Engine::KeyEvent::Kind::Press && !event.repeat) {
+        if (event.key == Engine::Key::F11) {
+            switchFullscreen();
+            return;
+        }
+        if (event.key == Engine::Key::M) {
+            switchSoundByKey();
+            return;
+        }
+    }
+    if (PageInterface* page = keyPage()) page->OnKey(event);
+}
+
+void Stage::switchFullscreen() {
+    Engine::Scene& scene = node().scene();
+    if (!scene.hasServices()) return;
+    Engine::Backend& backend = scene.services().backend;
+    const bool on = !backend.fullscreen();
+    if (!backend.setFullscreen(on)) {
+        Log::message(std::string("Stage: no ") + (on ? "full screen" : "window") + " to switch to here");
+    }
+}
+
+void Stage::switchSoundByKey() {
+    PageInterface* page = keyPage();
+    if (!page) return;
+    if (Tavolin::Core::Display::SimpleButton* button = page->keys.sound.get()) {
+        KeyFocus::click(button);
+        return;
+    }
+    PageParts::playButtonSound(*page);
+    PageParts::switchSound(*page, nullptr);
 }
 
 void Stage::Dispose() {

@@ -12,6 +12,14 @@
 //
 // Every display object reaches the stage's players through Stage::of(obj):
 // the stage it is placed under.
+//
+// Keys. The stage is the game's one key listener: F11 switches between full
+// screen and a window, M switches the sound (a tap on the current page's
+// sound button when its template names one, "keySound", else the switch
+// itself), anywhere. Every other key goes to whoever holds the keys: the
+// current page's window that takes them (shell/KeyFocus.hpp), else the
+// page's OnKey; only once the page is shown and while no slide runs. The
+// release of a key that holds a button down always reaches that button.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,8 +28,12 @@
 #include "core/Hashtable.hpp"
 #include "core/Object.hpp"
 #include "display/DisplayObjectContainer.hpp"
+#include "engine/KeyEvent.hpp"
 
 class FlowAds;
+class KeyFocus;
+class PageInterface;
+struct KeyButtons;
 class MusicManage;
 class SoundManage;
 class PageEffectsManager;
@@ -88,16 +100,26 @@ public:
 
     void Dispose();
 
-    // The one key listener of the game: every key and controller button
-    // goes to the current page (PageInterface::OnKey).
-    unsigned callbacks() const override { return DisplayObjectContainer::callbacks() | kKeys; }
-    void onKey(const Engine::KeyEvent& event) override;
-
     // The stage an object is placed under (itself, for the stage); null off
     // the stage.
     static Stage* of(const Tavolin::Core::Display::DisplayObject& object);
 
     const Engine::MessageTable* messages() const override;
+
+    // --- keys ------------------------------------------------------------------
+    // The one key listener of the game: the full-screen and sound keys are
+    // its own, every other key goes to the page that holds the keys
+    // (PageInterface::OnKey), which hands it to its window when one is open.
+    unsigned callbacks() const override { return DisplayObjectContainer::callbacks() | kUpdate | kKeys; }
+    void onUpdate() override;
+    void onKey(const Engine::KeyEvent& event) override;
+    KeyFocus* keyFocus() const { return keyFocus_.get(); }
+    // The page that holds the keys: the current page once shown, while no
+    // slide runs; null otherwise.
+    PageInterface* keyPage() const;
+    // The buttons of whoever holds the keys (the page's window that takes
+    // them, else the page); null when nobody does.
+    KeyButtons* keyButtons() const;
 
 protected:
     void onBind(const Hashtable& fields) override;
@@ -106,6 +128,10 @@ protected:
 
 private:
     void uploadIfDue();
+    void switchFullscreen();
+    void switchSoundByKey();
+
+    std::unique_ptr<KeyFocus> keyFocus_;
 };
 
 // The scene's stage object: a Stage with nothing of its own.

@@ -116,11 +116,16 @@ float WindowsBase::slideDistance() const {
     return _registrationpoint == RegistrationPoint::center ? 1.5f * W : W;
 }
 
+bool WindowsBase::takesKeys() { return shown_ && !leaving_ && !display_mc_deleted && keys.any(); }
+
 void WindowsBase::ShowWindow(std::string_view Para) {
     if (display_mc_deleted) return;
     const float across = slideDistance();
+    // Key presses wait for the entry's end, as the buttons' handlers do.
+    keys.pressable = false;
     switch (_win_inanimtype) {
         case AnimType::ScaleFrom_SmallToBig:
+            shown_ = true;
             Engine::ObjectTween::ScaleFrom(node(), Hashtable{{"scale", 0.0f},
                                                              {"time", _win_intimes},
                                                              {"delay", _win_indelays},
@@ -129,6 +134,7 @@ void WindowsBase::ShowWindow(std::string_view Para) {
                                                              {"oncompleteparams", Para}});
             break;
         case AnimType::MoveFrom_RightToLeft: {
+            shown_ = true;
             const float home = x();
             uTween::MoveFrom(this, uTween::Hash({"x", across, "easeType", EaseName(_easeintype), "time", _win_intimes,
                                                  "delay", _win_indelays, "oncomplete", "WindowsIn", "oncompleteparams",
@@ -182,10 +188,15 @@ void WindowsBase::WindowsIn(std::string_view) {}
 
 void WindowsBase::WindowsOut(std::string_view) {}
 
+void WindowsBase::entered(std::string_view para) {
+    keys.pressable = true;
+    WindowsIn(para);
+}
+
 void WindowsBase::onWindowsIn(const Value& para) {
     if (display_mc_deleted) return;
     if (slide_ == Phase::Entering) stopWatch();
-    WindowsIn(Para::textOf(para));
+    entered(Para::textOf(para));
 }
 
 void WindowsBase::onWindowsOut(const Value& type) {
@@ -226,7 +237,7 @@ void WindowsBase::checkSlide(Phase phase, float targetX, const std::string& text
     slide_ = Phase::None;
     x(targetX);
     if (phase == Phase::Entering) {
-        WindowsIn(text);
+        entered(text);
     } else {
         WindowsOut(text);
     }
@@ -245,6 +256,7 @@ void WindowsBase::stopWatch() {
 void WindowsBase::onBind(const Hashtable& fields) {
     AdapteInterface::onBind(fields);
     ReSetPostion(false);
+    keys.bind(fields, node(), node().name());
 }
 
 void WindowsBase::AddButton(SimpleButton* button, DisplayObjectContainer* holder, std::string_view caption) {

@@ -29,6 +29,11 @@
 // template is bound, so the page adds the window with addChild(w, true).
 // The window's children keep their template places (addChild(part, false)).
 //
+// Keys. A window whose template names buttons for the keys ("keyFocus",
+// "keyBack": shell/KeyFocus.hpp) holds the keys of its page from the start
+// of its entry until its exit starts (takesKeys); its buttons take key
+// presses once it is in (when their handlers are on).
+//
 // Disposal. Dispose is not virtual (house style); windowDispose() is the
 // virtual door every generic path uses (a parent's removeChild(w, true), the
 // end-of-life notice, the page): each window class overrides it with its own
@@ -43,6 +48,7 @@
 #include "display/AdapteInterface.hpp"
 #include "display/Easing.hpp"
 #include "engine/Node.hpp"
+#include "shell/KeyFocus.hpp"
 
 namespace Tavolin::Core::Fonts {
 class ImageText;
@@ -120,6 +126,11 @@ public:
     // Named messages "WindowsIn" and "WindowsOut" (a text argument).
     const Engine::MessageTable* messages() const override;
 
+    // --- keys ------------------------------------------------------------------
+    KeyButtons keys;
+    // Shown and not leaving, with a button for the keys.
+    bool takesKeys();
+
 protected:
     // Template fields: those of a display object; the node's position
     // becomes the design position (see Placement).
@@ -187,6 +198,8 @@ private:
 
     void onWindowsIn(const Value& para);
     void onWindowsOut(const Value& type);
+    // The entry has ended: the hook, and key presses reach the buttons.
+    void entered(std::string_view para);
     void releaseId();
     // How far a sliding window starts or ends off its place: past the
     // clip's edge whichever its registration point.
@@ -200,6 +213,7 @@ private:
     void stopWatch();
 
     bool idTaken_ = false;
+    bool shown_ = false;
     bool leaving_ = false;
     Phase slide_ = Phase::None;
     std::uint64_t slideWait_ = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "art/BubbleArt.hpp"
+#include "art/GlyphFont.hpp"
 #include "core/Log.hpp"
 #include "tests/art/TextureProbe.hpp"
 
@@ -33,8 +34,9 @@ TEST(ArtLibrary, TheGameFindsEveryPictureItNamesWithItsFrames) {
     const Need needs[] = {
         {"color_1", 1}, {"color_2", 1}, {"color_3", 1}, {"color_4", 1}, {"color_5", 1}, {"color_6", 1},
         {"color_7", 1}, {"color_8", 1}, {"empty", 1}, {"ScoreNum", 10}, {"PopNum", 10}, {"LevelNum", 10},
-        {"font1", 41}, {"font2", 41}, {"button_pause", 3}, {"button_sound", 3}, {"button_home", 3},
-        {"button_wide_green", 3}, {"button_green", 3}, {"icon_sound_off", 1}, {"launcher", 1}, {"aim_dot", 1},
+        {"font1", 47}, {"font2", 47}, {"button_pause", 3}, {"button_sound", 3}, {"button_home", 3},
+        {"button_wide_green", 3}, {"button_wide_red", 3}, {"button_green", 3}, {"button_focus_wide", 1},
+        {"button_focus_round", 1}, {"icon_sound_off", 1}, {"launcher", 1}, {"aim_dot", 1},
         {"bottom_frame", 1}, {"bottom_bar", 1}, {"bottom_icon", 1}, {"background", 1}, {"field_frame", 1},
         {"panel_window", 1}, {"panel_tip", 1}, {"tip_left", 1}, {"tip_center", 1}, {"tip_right", 1},
     };
@@ -73,7 +75,8 @@ TEST(ArtLibrary, EveryTextureIsWellFormed) {
             EXPECT_GE(f.y, 0);
             EXPECT_LE(f.x + f.width, t.width);
             EXPECT_LE(f.y + f.height, t.height);
-            const bool blank = name.starts_with("font") && &f == &t.frames.back();  // the space
+            const bool blank = name.starts_with("font") &&
+                               static_cast<std::size_t>(&f - t.frames.data()) == Art::GlyphFont::kCharacters.find(' ');
             EXPECT_EQ(ArtProbe::inkOf(t, f, 8).empty(), blank);
         }
         EXPECT_GT(t.designWidth, 0);

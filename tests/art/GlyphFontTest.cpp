@@ -19,8 +19,8 @@ namespace {
 // line of text laid out by the table keeps its letters apart.
 void checkFont(const Texture& t) {
     SCOPED_TRACE(t.name);
-    ASSERT_EQ(t.glyphWidths.size(), 41u);
-    ASSERT_EQ(t.frames.size(), 41u);
+    ASSERT_EQ(t.glyphWidths.size(), static_cast<std::size_t>(GlyphFont::kGlyphCount));
+    ASSERT_EQ(t.frames.size(), static_cast<std::size_t>(GlyphFont::kGlyphCount));
     const float scale = t.pixelScale();
     double sumInk = 0, sumWidth = 0, sumInkWidth = 0, sumInk2 = 0, sumWidth2 = 0;
     for (int i = 0; i < GlyphFont::kGlyphCount; ++i) {
@@ -48,7 +48,7 @@ void checkFont(const Texture& t) {
         sumInk2 += static_cast<double>(inkWidth) * inkWidth;
         sumWidth2 += static_cast<double>(w) * w;
     }
-    const double n = 40;
+    const double n = GlyphFont::kGlyphCount - 1;  // all but the space
     const double cov = sumInkWidth / n - (sumInk / n) * (sumWidth / n);
     const double correlation = cov / std::sqrt((sumInk2 / n - std::pow(sumInk / n, 2)) * (sumWidth2 / n - std::pow(sumWidth / n, 2)));
     EXPECT_GT(correlation, 0.85);

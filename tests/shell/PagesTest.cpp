@@ -153,7 +153,8 @@ TEST_P(PagesLayoutTest, BottomPartsAndButtonsFollowTheCutOffHeight) {
     EXPECT_NEAR(menu->SoundBtn.get()->y(), templateY(menuTemplate, "SoundBtn") - c.h, 1e-3);
     for (const auto& [button, name] : {std::pair{menu->PlayButton.get(), "PlayButton"},
                                        std::pair{menu->HighScoreButton.get(), "HighScoreButton"},
-                                       std::pair{menu->HelpButton.get(), "HelpButton"}}) {
+                                       std::pair{menu->HelpButton.get(), "HelpButton"},
+                                       std::pair{menu->QuitButton.get(), "QuitButton"}}) {
         EXPECT_NEAR(button->y(), templateY(menuTemplate, name) - c.h - c.h / 3, 1e-3) << name;
     }
 }
@@ -230,7 +231,9 @@ TEST_F(PagesTest, LabelsAreFont2TextsWithTheirParameters) {
         {GameConfig::MENU_INDEX, "PlayTxt", "play game", -14, 16, 4, 1, 500, 25},
         {GameConfig::MENU_INDEX, "HighScoreTxt", "High Score", -14, 17, 4, 1, 500, 25},
         {GameConfig::MENU_INDEX, "HelpTxt", "Game Help", -14, 17, 4, 1, 500, 25},
-        {GameConfig::HELP_INDEX, "Msg", help, -20, 18, 5, 0.9f, 410, 29},
+        {GameConfig::HELP_INDEX, "Msg", help, -20, 18, 5, HelpPage::MSG_SCALE, HelpPage::MSG_ROW_WIDTH,
+         HelpPage::MSG_ROW_HEIGHT},
+        {GameConfig::MENU_INDEX, "QuitTxt", "Quit Game", -14, 17, 4, 1, 500, 25},
         {GameConfig::HELP_INDEX, "MenuTxt", "back menu", -14, 17, 4, 1, 500, 25},
         {GameConfig::HIGH_INDEX, "RankTxt", "Leaderboard", -14, 16, 4, 1, 500, 25},
         {GameConfig::HIGH_INDEX, "MenuTxt", "back menu", -14, 17, 4, 1, 500, 25},
@@ -265,12 +268,20 @@ TEST_F(PagesTest, LabelsAreFont2TextsWithTheirParameters) {
             const bool known = index >= 0 && index < static_cast<int>(text->fontMode.size());
             spelled += known ? text->fontMode[static_cast<std::size_t>(index)] : '?';
         }
+        // Rows end between words: the help text's breaks take the place
+        // of a space or of a written "@", which draws nothing.
         std::string expected;
         for (char ch : l.text) {
             const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            if (up == '@') continue;
             expected += text->fontMode.find(up) == std::string::npos ? ' ' : up;
         }
-        EXPECT_EQ(spelled, expected);
+        const auto letters = [](std::string s) {
+            std::erase(s, ' ');
+            return s;
+        };
+        EXPECT_EQ(letters(spelled), letters(expected));
+        EXPECT_LE(spelled.size(), expected.size());
     }
 }
 

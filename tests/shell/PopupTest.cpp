@@ -6,6 +6,7 @@
 
 #include "app/AutoPlayer.hpp"
 #include "data/Constant.hpp"
+#include "data/GameConfig.hpp"
 #include "game/MainPage.hpp"
 #include "display/CoordinateSystem.hpp"
 #include "display/SimpleButton.hpp"
@@ -176,6 +177,39 @@ TEST_F(PopupTest, CloseKeepsTheAppAndViewRetiresItAcrossRestarts) {
     page()->showTuijianApp(true);
     EXPECT_EQ(popup(), nullptr);
     EXPECT_FALSE(page()->DownLoadHttp);
+}
+
+// The pop-up over the menu holds the keys while it is open: its buttons take
+// the ring in their order (view, then close), its close button is the way
+// back, and the menu under it hears nothing (Escape does not quit).
+TEST_F(PopupTest, ThePopupHoldsTheKeysWhileOpen) {
+    configurePopup(10);
+    fetchPicture();
+    struct Case {
+        const char* what;
+        std::vector<Engine::Key> keys;
+        std::size_t views;
+    };
+    const Case cases[] = {
+        {"Escape closes", {Engine::Key::Escape}, 0},
+        {"B closes", {Engine::Key::PadB}, 0},
+        {"down to close and A", {Engine::Key::Down, Engine::Key::PadA}, 0},
+        {"Enter on the first button views", {Engine::Key::Enter}, 1},
+    };
+    int offer = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clockAt(Constant::PopTuiTime * offer++);
+        page()->showTuijianApp(false);
+        ASSERT_NE(popup(), nullptr);
+        stepSeconds(0.5);
+        for (Engine::Key k : c.keys) key(k);
+        stepSeconds(0.6);
+        EXPECT_EQ(popup(), nullptr);
+        EXPECT_EQ(host.count("OpenGooglePlay", kApp), c.views);
+        EXPECT_EQ(stage().pageManager->GAME_STATE, GameConfig::MENU_INDEX);
+        EXPECT_FALSE(headless->quitRequested());
+    }
 }
 
 // The built-in player of a windowless run closes a pop-up that covers the

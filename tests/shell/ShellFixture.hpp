@@ -73,7 +73,7 @@ protected:
         screenSizeForRun(*backend);
         files = std::make_unique<Engine::Files>(cacheDir, cacheDir);
         services.emplace(Engine::Services{*files, prefs, device, http, host, *headless, *audio});
-        game = std::make_unique<GameScene>(*services);
+        game = std::make_unique<GameScene>(*services, glyphWidthsForRun());
         Engine::Scene* s = &game->scene();
         audio->setTimeSource([s] { return s->time(); });
         ASSERT_TRUE(game->start());
@@ -95,6 +95,9 @@ protected:
     // The screen the next start runs on (the headless backend's default:
     // 480 x 800).
     virtual void screenSizeForRun(Engine::HeadlessBackend&) {}
+    // The bitmap fonts' widths of the next start (none: the texts' fixed
+    // widths); a fixture that draws the game gives the art's.
+    virtual GameScene::GlyphWidths glyphWidthsForRun() { return {}; }
 
     Engine::Scene& scene() { return game->scene(); }
     Stage& stage() { return *game->stage(); }
@@ -124,6 +127,13 @@ protected:
     }
     // A tap on the middle of an object on the screen.
     void tap(const Tavolin::Core::Display::DisplayObject& target) { tap(target.worldX(), target.worldY()); }
+    // A key (or controller button) pressed for one frame, released the next.
+    void key(Engine::Key k) {
+        backend->keyDown(k);
+        step();
+        backend->keyUp(k);
+        step();
+    }
 
     Engine::MemoryPrefs prefs;
     Engine::ManualDevice device;

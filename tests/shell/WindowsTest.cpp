@@ -32,6 +32,7 @@
 #include "engine/audio/HeadlessAudio.hpp"
 #include "engine/standalone/StandaloneServices.hpp"
 #include "engine/backend/headless/HeadlessBackend.hpp"
+#include "shell/KeyFocus.hpp"
 #include "shell/LevelClear.hpp"
 #include "shell/LevelTip.hpp"
 #include "shell/PageInterface.hpp"
@@ -338,6 +339,70 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"FailedAgain", openFailed, buttonOf<levelfail, &levelfail::againBtn>, "levelLostWinClose", "again"},
         ButtonCase{"FailedMenu", openFailed, buttonOf<levelfail, &levelfail::menuBtn>, "levelLostWinClose", "menu"}),
     [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
+
+// The windows' buttons for the keys, as their templates name them: the
+// ring's order, the back button, a key press acting only once the window is
+// in, and what each leads to (the same outcome as the button's tap).
+struct KeyCase {
+    const char* name;
+    WindowsBase* (*open)(WindowsTest&);
+    std::vector<Engine::Key> keys;
+    const char* message;  // null: the window stays
+    const char* type;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowKeys : public WindowsTest, public ::testing::WithParamInterface<KeyCase> {
+public:
+    // A key down for one frame and up the next, to the window's buttons.
+    void key(WindowsBase& w, Engine::Key k) {
+        KeyFocus& focus = *stage->keyFocus();
+        focus.onKey({Engine::KeyEvent::Kind::Press, k, false}, &w.keys);
+        frames(1);
+        focus.release({Engine::KeyEvent::Kind::Release, k, false});
+        frames(1);
+    }
+};
+
+TEST_P(WindowKeys, KeysPressTheWindowsButtonsOnceItIsIn) {
+    const KeyCase& c = GetParam();
+    WindowsBase* w = c.open(*this);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->takesKeys());
+    seconds(0.2);
+    for (Engine::Key k : c.keys) key(*w, k);  // mid-slide: nothing is pressed
+    seconds(1.0);
+    EXPECT_EQ(buttonSounds(), 0u);
+    EXPECT_TRUE(page->reports.empty());
+
+    for (Engine::Key k : c.keys) key(*w, k);
+    EXPECT_EQ(w->takesKeys(), c.message == nullptr);  // leaving: the keys go back
+    seconds(0.1);
+    frames(SLIDE_FRAMES);
+    EXPECT_EQ(buttonSounds(), 1u);
+    if (c.message) {
+        ASSERT_EQ(page->reports.size(), 1u);
+        EXPECT_EQ(page->reports[0].name, c.message);
+        EXPECT_EQ(page->reports[0].arg, c.type);
+    } else {
+        EXPECT_TRUE(page->reports.empty());
+        EXPECT_EQ(bridge.leaderBoards, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , WindowKeys,
+    ::testing::Values(KeyCase{"PauseEscapeResumes", openPaused, {Engine::Key::Escape}, "PausedWinClose", "resume"},
+                      KeyCase{"PauseEnterOnTheFirstResumes", openPaused, {Engine::Key::Enter}, "PausedWinClose", "resume"},
+                      KeyCase{"PauseDownToMenu", openPaused, {Engine::Key::Down, Engine::Key::Down, Engine::Key::Space},
+                              "PausedWinClose", "menu"},
+                      KeyCase{"ClearedBGoesOn", openCleared, {Engine::Key::PadB}, "levelNextWinClose", "next"},
+                      KeyCase{"ClearedRankStays", openCleared, {Engine::Key::PadDown, Engine::Key::PadDown, Engine::Key::PadA},
+                              nullptr, ""},
+                      KeyCase{"FailedEscapeToMenu", openFailed, {Engine::Key::Escape}, "levelLostWinClose", "menu"},
+                      KeyCase{"FailedAAgain", openFailed, {Engine::Key::PadA}, "levelLostWinClose", "again"}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowsTest, LevelBannerLeavesByItselfAfterOneAndAHalfSeconds) {
     LevelTip* w = open<LevelTip>("LevelTip");

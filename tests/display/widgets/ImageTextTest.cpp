@@ -63,6 +63,32 @@ TEST(ImageTextLayout, AtSignMakesASecondRowOneRowHeightLower) {
     EXPECT_FLOAT_EQ(g[2]->localPosition().y, -0.375f);
 }
 
+// The same text and parameters: Init breaks the row at the glyph that
+// reaches the row width, InitWords before the word that would; the scale
+// counts in the widths (10 x 0.5 a glyph, a row of 30).
+TEST(ImageTextLayout, InitWordsEndsRowsOnlyBetweenWords) {
+    const Hashtable para{{"align", ImageText::alignLeft}, {"rowWidth", 30}, {"scale", 0.5f}};
+    const auto rowsOf = [](const ImageText& text) {
+        std::vector<std::string> rows;
+        float y = 1;
+        for (const Engine::Node* g : TextScene::glyphs(text)) {
+            if (g->localPosition().y != y) rows.emplace_back();
+            y = g->localPosition().y;
+            const int i = TextScene::indexOf(g);
+            rows.back() += i == 40 ? '_' : static_cast<char>('A' + i);
+        }
+        return rows;
+    };
+    TextScene s;
+    ImageText& glyphWise = s.text();
+    glyphWise.Init("font1", "abc def", &para);
+    EXPECT_EQ(rowsOf(glyphWise), (std::vector<std::string>{"ABC_DE", "F"}));
+    ImageText& wordWise = s.text();
+    wordWise.InitWords("font1", "abc def", &para);
+    EXPECT_EQ(rowsOf(wordWise), (std::vector<std::string>{"ABC", "DEF"}));
+    EXPECT_FLOAT_EQ(wordWise.text_scale, 0.5f);
+}
+
 TEST(ImageTextLayout, AlignmentPerRow) {
     const struct {
         int align;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,76 @@ TEST(TextLayoutRows, WidthsComeFromTheCallerPerGlyph) {
     EXPECT_FLOAT_EQ(TextLayout::rowWidthOf(r.rows[0]), 30);
     EXPECT_FLOAT_EQ(TextLayout::rowWidthOf(r.rows[1]), 10);
     EXPECT_FLOAT_EQ(maxWidth, 30);
+}
+
+struct WordBreakCase {
+    const char* name;
+    std::string_view content;
+    float rowWidth;
+    std::string broken;
+    std::vector<std::string> rows;
+};
+
+// Breaks between words, every glyph 10 wide: the text given to rows() and
+// the rows it then makes.
+TEST(TextLayoutWordBreaks, BreaksGoBetweenWordsOnly) {
+    const WordBreakCase cases[] = {
+        {"the word that does not fit starts a row", "ab cd", 40, "ab@cd", {"AB", "CD"}},
+        {"words that fit stay together", "ab cd ef", 60, "ab cd@ef", {"AB_CD", "EF"}},
+        {"a word that would just fill the row starts a new one", "ab cd", 50, "ab@cd", {"AB", "CD"}},
+        {"a run of spaces is one break", "ab   cd", 50, "ab@cd", {"AB", "CD"}},
+        {"a run of spaces that fits stays", "ab   cd", 100, "ab   cd", {"AB___CD"}},
+        {"written breaks stay", "ab@cd ef", 60, "ab@cd ef", {"AB", "CD_EF"}},
+        {"a long word still breaks, the next word starts a row", "abcdefgh ij", 30, "abcdefgh@ij",
+         {"ABC", "DEF", "GH", "IJ"}},
+        {"a long word filling its last row leaves no leading blank", "abcdef gh", 30, "abcdef@gh", {"ABC", "DEF", "GH"}},
+        {"spaces at the start and the end stay", "  ab  ", 100, "  ab  ", {"__AB__"}},
+        {"spaces after a written break stay", "ab@ cd", 100, "ab@ cd", {"AB", "_CD"}},
+        {"a character of two bytes is one glyph", "\xC3\xA9\xC3\xA9 ab", 45, "\xC3\xA9\xC3\xA9@ab", {"__", "AB"}},
+        {"empty", "", 30, "", {}},
+    };
+    const GlyphSet set(kDefaultSet);
+    for (const WordBreakCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string broken =
+            TextLayout::breakBetweenWords(c.content, set, kBlank, c.rowWidth, [](int) { return 10.0f; });
+        EXPECT_EQ(broken, c.broken);
+        float maxWidth = 0;
+        EXPECT_EQ(asText(TextLayout::rows(broken, set, kBlank, c.rowWidth, [](int) { return 10.0f; }, maxWidth)), c.rows);
+    }
+}
+
+// Over a long text, many row widths and uneven glyph widths: every row
+// holds whole words with single spaces between them, and the rows joined
+// by one space give the text back.
+TEST(TextLayoutWordBreaks, NoRowEverEndsInsideAWord) {
+    const std::string text =
+        "Clear all the bubbles from the board. Three or more of one colour together burst, and the bubbles they "
+        "held up fall: the more at one shot, the more points. A bubble in the last row loses the level.";
+    const std::string set = std::string(kDefaultSet) + "():-";
+    const GlyphSet glyphs(set);
+    const int blank = static_cast<int>(set.find(' '));
+    std::string upper;
+    for (char ch : text) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (const auto& width : {+[](int i) { return 6.0f + static_cast<float>(i % 7); },
+                              +[](int i) { return i == 40 ? 4.0f : 11.0f; }, +[](int) { return 9.5f; }}) {
+        for (float rowWidth = 90; rowWidth <= 600; rowWidth += 17) {
+            SCOPED_TRACE(rowWidth);
+            const std::string broken = TextLayout::breakBetweenWords(text, glyphs, blank, rowWidth, width);
+            float maxWidth = 0;
+            const LayoutResult r = TextLayout::rows(broken, glyphs, blank, rowWidth, width, maxWidth);
+            std::string joined;
+            for (const auto& row : r.rows) {
+                ASSERT_FALSE(row.empty());
+                EXPECT_NE(row.front().index, blank);
+                EXPECT_NE(row.back().index, blank);
+                EXPECT_LT(TextLayout::rowWidthOf(row), rowWidth);
+                if (!joined.empty()) joined += ' ';
+                for (const FontUO& g : row) joined += set[static_cast<std::size_t>(g.index)];
+            }
+            EXPECT_EQ(joined, upper);
+        }
+    }
 }
 
 TEST(TextLayoutLine, AtSignIsAnUnknownCharacterInASingleLine) {

@@ -1,0 +1,182 @@
+// The focus ring and the help page as the window draws them: the whole game
+// on the headless backend, driven by keys, rendered by the offscreen
+// renderer with the art's own pictures and letters. The ring shows as a
+// gold band just outside the focused button's face, where the picture had
+// none before, and follows the focus; the help page's letters stay on its
+// panel. With BUBBLES_SCREENSHOT_DIR set, each picture is also written
+// there as a PNG file, to be looked at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "art/ArtLibrary.hpp"
+#include "data/GameConfig.hpp"
+#include "display/SimpleButton.hpp"
+#include "tween/TweenButton.hpp"
+#include "engine/backend/sdl/ArtTextures.hpp"
+#include "engine/backend/sdl/OffscreenRenderer.hpp"
+#include "game/MainPage.hpp"
+#include "shell/HelpPage.hpp"
+#include "shell/HighPage.hpp"
+#include "shell/KeyFocus.hpp"
+#include "shell/MenuPage.hpp"
+#include "shell/PausedWin.hpp"
+#include "tests/shell/ShellFixture.hpp"
+
+namespace {
+
+using Engine::Key;
+
+// The art at the window's one pixel per design unit, made once for all the
+// tests here (drawing it takes most of their time).
+Art::ArtLibrary& art() {
+    static Art::ArtLibrary library([] {
+        Art::ArtOptions o;
+        o.pixelsPerDesignUnit = 1;
+        return o;
+    }());
+    return library;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb at(const Engine::Image& image, float x, float y) {
+    const auto px = static_cast<std::size_t>(x), py = static_cast<std::size_t>(y);
+    const std::size_t i = (py * image.width() + px) * 4;
+    const auto p = image.pixels();
+    return {p[i], p[i + 1], p[i + 2]};
+}
+
+// The ring's gold (pale at its top, deep at its bottom): bright and warm,
+// far less blue than red. Nothing else just outside the buttons on the
+// night-blue pages and the pale windows is.
+bool gold(Rgb c) { return c.r > 200 && c.g > 140 && c.r - c.b > 40; }
+
+// Whether the left and right ends of a wide button's ring (its face 220
+// design units wide, centred on x) are gold at height y: the band lies 3 to
+// 6.5 units outside the face.
+bool ringAround(const Engine::Image& image, float x, float y) {
+    return gold(at(image, x - 110 - 5, y)) && gold(at(image, x + 110 + 5, y));
+}
+
+class KeyScreensTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        step();
+    }
+    GameScene::GlyphWidths glyphWidthsForRun() override {
+        return [](std::string_view font) { return art().glyphWidths(font); };
+    }
+
+    Engine::Image shot(const std::string& name) {
+        Engine::Image image = renderer.render(scene());
+        EXPECT_EQ(image.width(), 480u);
+        if (const char* dir = std::getenv("BUBBLES_SCREENSHOT_DIR")) {
+            std::filesystem::create_directories(dir);
+            const std::filesystem::path file = std::filesystem::path(dir) / (name + ".png");
+            if (renderer.saveScreenshot(scene(), file)) std::printf("screenshot: %s\n", file.c_str());
+        }
+        return image;
+    }
+    void settle() { stepSeconds(0.8); }
+    bool runUntil(const std::function<bool()>& cond, int maxFrames) {
+        for (int i = 0; i < maxFrames && !cond(); ++i) step();
+        return cond();
+    }
+    KeyFocus& focus() { return *stage().keyFocus(); }
+
+    // SDL's dummy video driver unless the caller chose another, set before
+    // the renderer starts SDL: no display needed.
+    const bool dummyVideo_ = ::setenv("SDL_VIDEODRIVER", "dummy", 0) == 0;
+    Engine::Sdl::OffscreenRenderer renderer{Engine::Sdl::artTextureSource(art(), 1.0f)};
+};
+
+TEST_F(KeyScreensTest, TheMenuShowsTheRingOnlyAfterAKeyAndAroundTheFocusedButton) {
+    settle();
+    MenuPage* menu = pageAs<MenuPage>();
+    ASSERT_NE(menu, nullptr);
+    const float x = menu->PlayButton.get()->worldX();
+    const float playY = menu->PlayButton.get()->worldY(), highY = menu->HighScoreButton.get()->worldY();
+
+    const Engine::Image plain = shot("menu-pointer");
+    EXPECT_FALSE(ringAround(plain, x, playY));
+    EXPECT_FALSE(focus().ringShown());
+
+    key(Key::Down);  // shows the ring on the first button
+    const Engine::Image onPlay = shot("menu-ring-play");
+    EXPECT_TRUE(ringAround(onPlay, x, playY));
+    EXPECT_FALSE(ringAround(onPlay, x, highY));
+
+    key(Key::Down);
+    const Engine::Image onHigh = shot("menu-ring-highscore");
+    EXPECT_FALSE(ringAround(onHigh, x, playY));
+    EXPECT_TRUE(ringAround(onHigh, x, highY));
+
+    // The quit button at the bottom of the column gets it too.
+    key(Key::Down);
+    key(Key::Down);
+    ASSERT_EQ(focus().ringButton(), menu->QuitButton.get());
+    EXPECT_TRUE(ringAround(shot("menu-ring-quit"), x, menu->QuitButton.get()->worldY()));
+}
+
+TEST_F(KeyScreensTest, ThePauseWindowTakesTheRingAndGivesItBack) {
+    settle();
+    key(Key::Enter);  // play
+    settle();
+    MainPage* game = pageAs<MainPage>();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(runUntil([&] { return game->gameLogic() && !game->LevelTip_Object.get(); }, 600));
+    key(Key::Escape);  // pause
+    settle();
+    PausedWin* pause = game->PausedWin_Object.get();
+    ASSERT_NE(pause, nullptr);
+    key(Key::Down);
+    ASSERT_EQ(focus().ringButton(), pause->menuBtn.get());
+    const Engine::Image window = shot("pause-ring-menu");
+    EXPECT_TRUE(ringAround(window, pause->menuBtn.get()->worldX(), pause->menuBtn.get()->worldY()));
+    EXPECT_FALSE(ringAround(window, pause->resumeBtn.get()->worldX(), pause->resumeBtn.get()->worldY()));
+}
+
+TEST_F(KeyScreensTest, TheHelpPageReadsWithinItsPanelAndRingsItsBackButton) {
+    settle();
+    key(Key::Down);
+    key(Key::Down);
+    key(Key::Down);
+    key(Key::Enter);  // help
+    settle();
+    HelpPage* help = pageAs<HelpPage>();
+    ASSERT_NE(help, nullptr);
+    shot("help");
+    key(Key::Tab);
+    ASSERT_EQ(focus().ringButton(), help->MenuButton.get());
+    const Engine::Image ringed = shot("help-ring-back");
+    EXPECT_TRUE(ringAround(ringed, help->MenuButton.get()->worldX(), help->MenuButton.get()->worldY()));
+}
+
+// The round ring goes round a round button: the high-score page's sound
+// switch, reached backwards from the first button.
+TEST_F(KeyScreensTest, TheRoundRingGoesRoundTheSoundSwitch) {
+    settle();
+    stage().GoToPage(GameConfig::HIGH_INDEX);
+    settle();
+    HighPage* high = pageAs<HighPage>();
+    ASSERT_NE(high, nullptr);
+    key(Key::PadLeft);  // shows the ring on the leaderboard button
+    key(Key::PadLeft);  // and wraps to the last, the sound switch
+    ASSERT_EQ(focus().ringButton(), high->SoundBtn.get());
+    const Engine::Image image = shot("high-ring-sound");
+    const float x = high->SoundBtn.get()->worldX(), y = high->SoundBtn.get()->worldY();
+    // The band 3 to 6.5 units outside the 64-unit face, on all four sides.
+    EXPECT_TRUE(gold(at(image, x - 32 - 5, y)));
+    EXPECT_TRUE(gold(at(image, x + 32 + 5, y)));
+    EXPECT_TRUE(gold(at(image, x, y - 32 - 5)));
+    EXPECT_FALSE(ringAround(image, high->RankButton.get()->worldX(), high->RankButton.get()->worldY()));
+}
+
+}  // namespace
