@@ -36,6 +36,7 @@
 #include "core/Event.hpp"
 #include "core/Hashtable.hpp"
 #include "core/Object.hpp"
+#include "core/Random.hpp"
 #include "game/IGamePage.hpp"
 #include "game/LevelAssembly.hpp"
 #include "game/Timeout.hpp"
@@ -83,6 +84,17 @@ public:
     // "vo", "burstIndex"}.
     void TimeOutBurst(const Value& Para);
     void HandlePopScore(int tscore, float xx, float yy);
+
+    // --- the kept run (MainPageRun.cpp) --------------------------------------
+    // OnShow's table with "continue" true goes on with the stored run instead
+    // of starting at level 1; a run that cannot be read starts as new.
+    static constexpr const char* CONTINUE_PARA = "continue";
+    // The stored run, level and field rebuilt without the level banner;
+    // false (nothing changed) when there is none to go on with.
+    bool continueRun();
+    // Stores the run as it stands: the level's field while a level plays
+    // and its shot rests (every "upcoming_bubbles_updated").
+    void saveRun();
 
     // --- score and level -------------------------------------------------------
     int level() const { return _level; }
@@ -168,10 +180,21 @@ private:
     void disposeWindow(Tavolin::Core::Display::DisplayObject* window);
     void removeButtonHandlers();
 
+    // The series' run: stored at every rest, a won level as the next one's
+    // start, dropped when a level is lost.
+    void keepRunAtLevelEnd(bool won);
+
     Handle<Tavolin::Core::Display::Sprite> _gameArea;
     Handle<Tavolin::Core::Display::Sprite> _shootingArm;
     int _level = 0;
     int _score = 0;
+    // The rules' own random source: the cosmetic draws of the scene (score
+    // pop-ups, popups, animations) vary with timing and must not shift the
+    // colours, or a stored run could not go on as it would have. Taken from
+    // the scene's source when the page's first level starts; from the stored
+    // run when one is continued.
+    Tavolin::Core::Utils::Pcg32 _rulesRandom;
+    bool _rulesSeeded = false;
     // Last: the level's view and logic go before the page's other parts.
     LevelAssembly _assembly;
 };

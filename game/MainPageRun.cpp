@@ -1,0 +1,55 @@
+// The playing page's kept run: saved at every rest of the shot, continued
+// from the menu, dropped when the series ends.
+#include "core/EventHandler.hpp"
+#include "core/Log.hpp"
+#include "data/GameData.hpp"
+#include "effects/GameScoreScript.hpp"
+#include "game/GameLogic.hpp"
+#include "game/GameMessage.hpp"
+#include "game/MainPage.hpp"
+#include "game/SavedRun.hpp"
+
+using Tavolin::Core::Events::handler;
+using Tavolin::Core::Utils::Log;
+
+void MainPage::saveRun() {
+    const GameLogic* logic = gameLogic();
+    if (!logic || logic->gameStatus() != GameLogic::GAME_STATUS_STARTED) return;
+    RunStore(GameData::getInstance().prefs()).save(SavedRun::of(*logic, _rulesRandom));
+}
+
+void MainPage::keepRunAtLevelEnd(bool won) {
+    RunStore store(GameData::getInstance().prefs());
+    if (!won) {
+        // The series is over: "again" starts a new one, stored when its
+        // level begins.
+        store.clear();
+        return;
+    }
+    store.save(SavedRun::atLevelStart(_level + 1, gameLogic() ? gameLogic()->score() : _score, _rulesRandom));
+}
+
+bool MainPage::continueRun() {
+    std::optional<SavedRun> run = RunStore(GameData::getInstance().prefs()).load();
+    if (!run) return false;
+    _rulesRandom.restoreState(run->random);
+    _rulesSeeded = true;
+    _score = run->score;
+    if (GameScoreScript* digits = scoreNum.get()) digits->ReInit(run->score);
+    if (run->levelStart) {
+        // Won the level before: the next one opens with its banner, as it
+        // would have.
+        _level = run->level - 1;
+        if (GameScoreScript* digits = levelNum.get()) digits->ReInit(_level);
+        showNextLevelTip();
+        return true;
+    }
+    level(run->level);
+    _assembly.build(_level, _score);
+    _assembly.channel().addEventListener(GameMessage::NOTIFY_GAME_OVER, handler<&MainPage::HandleGameOver>(this));
+    _assembly.channel().addEventListener(GameMessage::NOTIFY_UPCOMING_BUBBLES_UPDATED, handler<&MainPage::saveRun>(this));
+    if (GameLogic* logic = gameLogic()) logic->startFrom(run->field);
+    Log::message("Continuing the saved run at level " + std::to_string(_level) + " with " +
+                 std::to_string(_score) + " points");
+    return true;
+}
