@@ -1,5 +1,8 @@
 // The playing page's kept run: saved at every rest of the shot, continued
 // from the menu, dropped when the series ends.
+#include <cstdint>
+#include <ctime>
+
 #include "core/EventHandler.hpp"
 #include "core/Log.hpp"
 #include "data/GameData.hpp"
@@ -22,8 +25,12 @@ void MainPage::keepRunAtLevelEnd(bool won) {
     RunStore store(GameData::getInstance().prefs());
     if (!won) {
         // The series is over: "again" starts a new one, stored when its
-        // level begins.
+        // level begins. The run is offered to the table of the best runs
+        // under the name last used (no name entry asks yet).
         store.clear();
+        GameData& data = GameData::getInstance();
+        const int score = gameLogic() ? gameLogic()->score() : _score;
+        data.scoreTable().offer({data.playerName(), score, _level, static_cast<std::int64_t>(std::time(nullptr))});
         return;
     }
     store.save(SavedRun::atLevelStart(_level + 1, gameLogic() ? gameLogic()->score() : _score, _rulesRandom));

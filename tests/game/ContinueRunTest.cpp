@@ -8,6 +8,7 @@
 
 #include "data/GameConfig.hpp"
 #include "data/GameData.hpp"
+#include "game/Bubble.hpp"
 #include "game/GameLogic.hpp"
 #include "game/MainPage.hpp"
 #include "game/SavedRun.hpp"
@@ -119,6 +120,33 @@ TEST_F(ContinueRunTest, ARunQuitAfterThreeShotsGoesOnWhereItWas) {
     // The fourth shot as without the quit.
     shoot(*p);
     EXPECT_EQ(stateOf(*p), reference[3]);
+}
+
+TEST_F(ContinueRunTest, ALostLevelEndsTheRunAndEntersItInTheTable) {
+    prefs.setString("LastName", "Zoë");
+    MainPage* p = enterGame();
+    ASSERT_NE(p, nullptr);
+    GameLogic* logic = startLevel2(*p);
+    ASSERT_NE(logic, nullptr);
+    shoot(*p);
+    ASSERT_TRUE(RunStore(prefs).hasRun());
+    // Every row but the last full: the next shot lands in the losing line.
+    for (int r = 0; r < logic->numRows() - 1; ++r) {
+        for (int c = 0; c < logic->numCols(); ++c) {
+            Bubble& b = logic->bubbleAt(r, c);
+            if (!b.enabled()) b.enable("color_1", b.pos());
+        }
+    }
+    const int score = logic->score();
+    logic->shootingArmAngle(0);
+    logic->shoot();
+    ASSERT_TRUE(runUntil([&] { return logic->gameStatus() == GameLogic::GAME_STATUS_LOST; }, 5));
+    EXPECT_FALSE(RunStore(prefs).hasRun());
+    const std::vector<Engine::ScoreEntry> table = GameData::getInstance().scoreTable().entries();
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table[0].name, "Zoë");
+    EXPECT_EQ(table[0].score, score);
+    EXPECT_EQ(table[0].level, 2);
 }
 
 TEST_F(ContinueRunTest, NothingToContinueOrAnUnreadableRunStartsANewSeries) {
