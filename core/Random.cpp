@@ -27,6 +27,13 @@ int Pcg32::nextInt(int n) {
     }
 }
 
+bool Pcg32::restoreState(const State& s) {
+    if ((s.inc & 1u) == 0) return false;
+    state_ = s.state;
+    inc_ = s.inc;
+    return true;
+}
+
 double Pcg32::nextDouble() {
     // 53 random bits from two draws.
     const std::uint64_t hi = next() >> 5;  // 27 bits

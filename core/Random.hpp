@@ -23,6 +23,17 @@ public:
     int nextInt(int n) override;
     double nextDouble() override;
 
+    // The whole generator, for a stored game to go on with the same numbers.
+    // A valid state has an odd increment; restoreState refuses (false,
+    // nothing changed) any other.
+    struct State {
+        std::uint64_t state = 0;
+        std::uint64_t inc = 1;
+        bool operator==(const State&) const = default;
+    };
+    State saveState() const { return {state_, inc_}; }
+    bool restoreState(const State& s);
+
 private:
     std::uint64_t state_ = 0;
     std::uint64_t inc_ = 0;

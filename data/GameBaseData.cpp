@@ -10,6 +10,7 @@
 #include "core/Saturating.hpp"
 #include "data/Constant.hpp"
 #include "data/GameConfig.hpp"
+#include "engine/services/SqlitePrefs.hpp"
 #include "data/GameData.hpp"
 #include "data/PlatformBridge.hpp"
 #include "data/ServerAddress.hpp"
@@ -33,6 +34,48 @@ void GameBaseData::setGameInterface(Object* bridgeObject) { GameInterface = Hand
 void GameBaseData::attachServices(Engine::Prefs& prefs, Engine::Device& device) {
     prefs_ = &prefs;
     device_ = &device;
+    scoreTable_.reset();
+}
+
+Engine::ScoreTable& GameBaseData::scoreTable() {
+    if (!scoreTable_) {
+        const auto* disk = dynamic_cast<const Engine::SqlitePrefs*>(&prefs());
+        if (disk && disk->persistent()) {
+            scoreTable_ = std::make_unique<Engine::SqliteScoreTable>(disk->file());
+        } else {
+            scoreTable_ = std::make_unique<Engine::MemoryScoreTable>();
+        }
+    }
+    return *scoreTable_;
+}
+
+namespace {
+constexpr const char* kLastNameKey = "LastName";
+
+bool usableName(std::string_view name) {
+    return !name.empty() && name.size() <= Engine::ScoreTable::MAX_NAME_BYTES && Engine::ScoreTable::validUtf8(name);
+}
+}  // namespace
+
+std::string GameBaseData::playerName() const {
+    if (prefs().hasKey(kLastNameKey)) {
+        const std::string last = prefs().getString(kLastNameKey);
+        if (usableName(last)) return last;
+        Log::warning(std::string("\"") + kLastNameKey + "\" holds no usable name; the system user's is offered");
+    }
+    for (const char* var : {"USER", "LOGNAME"}) {
+        const char* v = std::getenv(var);
+        if (v && usableName(v)) return v;
+    }
+    return "PLAYER";
+}
+
+void GameBaseData::playerName(std::string_view name) {
+    if (!usableName(name)) {
+        Log::warning("A player name must be 1 to 64 bytes of UTF-8; it is not remembered");
+        return;
+    }
+    prefs().setString(kLastNameKey, name);
 }
 
 namespace {

@@ -5,11 +5,13 @@
 // settings store; every persisted change is written straight back in the
 // same call (the values of one server answer as one commit at the end of its
 // handling), never saved at shutdown.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/Object.hpp"
+#include "engine/services/ScoreTable.hpp"
 
 class PlatformBridge;
 
@@ -55,6 +57,17 @@ public:
     Engine::Prefs& prefs() const;
     Engine::Device& device() const;
 
+    // The table of the best runs beside the settings: in the settings
+    // database when the settings are on disk, else in memory. Made on first
+    // use after attachServices.
+    Engine::ScoreTable& scoreTable();
+    // The name a new entry is offered: "LastName" when it holds a short
+    // UTF-8 text, else the system user's name, else "PLAYER".
+    std::string playerName() const;
+    // Remembers the name last used ("LastName"); an invalid one is refused
+    // (logged).
+    void playerName(std::string_view name);
+
     // The screen the game runs on, in device pixels (for "PhoneRatio").
     void setScreenSize(int width, int height);
 
@@ -65,6 +78,7 @@ public:
 private:
     Engine::Prefs* prefs_ = nullptr;
     Engine::Device* device_ = nullptr;
+    std::unique_ptr<Engine::ScoreTable> scoreTable_;
 
 public:
     // Fields (names as the store's users know them).

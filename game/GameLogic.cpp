@@ -87,6 +87,79 @@ void GameLogic::start() {
     FrameLoop::start();
 }
 
+GameLogic::RestPoint GameLogic::restPoint() const {
+    RestPoint p;
+    p.row0Indented = !_rowIndentation.empty() && _rowIndentation[0];
+    for (int r = 0; r < static_cast<int>(_bubbles.size()); ++r) {
+        for (int c = 0; c < _numCols; ++c) {
+            const Bubble& b = bubbleAt(r, c);
+            if (b.enabled()) p.cells.push_back({r, c, b.type()});
+        }
+    }
+    p.current = _currentBubbleType;
+    p.upcoming = _upcomingBubbleType;
+    p.numMissed = _numMissed;
+    p.missesUntilNewRow = _missesUntilNewRow;
+    return p;
+}
+
+std::string GameLogic::checkRestPoint(const DynamicObject& constantsData, const RestPoint& p) {
+    const Value typesValue = constantsData.Get("bubbleTypes");
+    const Value rowsValue = constantsData.Get("numMaxRows");
+    const Value colsValue = constantsData.Get("numBubblesPerRow");
+    const Value missesValue = constantsData.Get("missesUntilNewRow");
+    if (!typesValue.asList() || !rowsValue.isNumber() || !colsValue.isNumber() || !missesValue.isNumber()) {
+        return "the level's constants lack the field's size";
+    }
+    const std::vector<std::string> types = readTexts(typesValue);
+    const int numRows = rowsValue.asInt();
+    const int numCols = colsValue.asInt();
+    const int maxMisses = missesValue.asInt();
+    if (numRows < 1 || numCols < 1) return "the level has no field";
+    const auto isColour = [&](const std::string& t) { return std::find(types.begin(), types.end(), t) != types.end(); };
+    std::vector<bool> taken(static_cast<std::size_t>(numRows) * static_cast<std::size_t>(numCols), false);
+    bool onField[2] = {false, false};
+    for (const RestPoint::Cell& c : p.cells) {
+        // The last row is the losing line: a level at rest never has a
+        // bubble there.
+        if (c.row < 0 || c.row >= numRows - 1 || c.col < 0 || c.col >= numCols) {
+            return "slot (" + std::to_string(c.row) + ", " + std::to_string(c.col) + ") is outside the field";
+        }
+        const auto i = static_cast<std::size_t>(c.row) * static_cast<std::size_t>(numCols) +
+                       static_cast<std::size_t>(c.col);
+        if (taken[i]) return "slot (" + std::to_string(c.row) + ", " + std::to_string(c.col) + ") is given twice";
+        taken[i] = true;
+        if (!isColour(c.type)) return "\"" + c.type + "\" is no colour of this level";
+        if (c.type == p.current) onField[0] = true;
+        if (c.type == p.upcoming) onField[1] = true;
+    }
+    if (p.cells.empty()) return "the field is empty";
+    if (!onField[0] || !onField[1]) return "the launcher's or the next colour is not on the field";
+    // The threshold counts down from the maximum and is reset to at most
+    // the maximum plus the colours above 6: never above maximum + rows.
+    if (p.missesUntilNewRow < 1 || p.missesUntilNewRow > maxMisses + numRows) {
+        return "misses until a new row out of range";
+    }
+    if (p.numMissed < 0 || p.numMissed >= p.missesUntilNewRow) return "miss count out of range";
+    return {};
+}
+
+void GameLogic::startFrom(const RestPoint& p) {
+    _gameStatus = GAME_STATUS_STARTED;
+    createSlots(p.row0Indented);
+    for (const RestPoint::Cell& c : p.cells) bubbleAt(c.row, c.col).enable(c.type, calcBubblePos(c.col, c.row));
+    updateAllPositions();
+    updateAllNeighbors();
+    _currentBubble = std::make_unique<Bubble>(*_game, _bubbleRadius, true);
+    _numMissed = p.numMissed;
+    _missesUntilNewRow = p.missesUntilNewRow;
+    _currentBubbleType = p.current;
+    _upcomingBubbleType = p.upcoming;
+    _currentBubble->enable(_currentBubbleType, _shootingArmPos);
+    announceUpcoming();
+    FrameLoop::start();
+}
+
 void GameLogic::shoot() {
     if (canShoot()) _currentBubble->shoot(_shootingArmAngle, _bubbleSpeed);
 }
@@ -166,7 +239,7 @@ Point GameLogic::calcBubblePos(int col, int row) const {
 
 // --- the field -------------------------------------------------------------
 
-void GameLogic::createBubbles() {
+void GameLogic::createSlots(bool row0Indented) {
     _bubbleCount.Clear();
     for (const std::string& t : _bubbleTypes) _bubbleCount.Add(t, 0);
     _bubbles.clear();
@@ -176,8 +249,12 @@ void GameLogic::createBubbles() {
         row.reserve(static_cast<std::size_t>(_numCols));
         for (int c = 0; c < _numCols; ++c) row.push_back(std::make_unique<Bubble>(*_game, _bubbleRadius, false));
         _bubbles.push_back(std::move(row));
-        _rowIndentation.push_back(r % 2 == 1);
+        _rowIndentation.push_back((r % 2 == 1) != row0Indented);
     }
+}
+
+void GameLogic::createBubbles() {
+    createSlots(false);
     for (int r = 0; r < std::min(_numStartRows, _numRows); ++r) {
         for (int c = 0; c < _numCols; ++c) placeBubble(c, r, true);
     }

@@ -31,6 +31,40 @@ public:
     ~GameLogic() override;
 
     void start();
+
+    // The level between two shots, as a stored run keeps it: the enabled
+    // grid bubbles, the ceiling row's indentation (the other rows alternate
+    // from it), the launcher's and the next colour, the misses. Score and
+    // level travel through the constructor, the random source with the
+    // channel.
+    struct RestPoint {
+        struct Cell {
+            int row = 0;
+            int col = 0;
+            std::string type;
+            bool operator==(const Cell&) const = default;
+        };
+        bool row0Indented = false;
+        std::vector<Cell> cells;  // rows top to bottom, columns left to right
+        std::string current;
+        std::string upcoming;
+        int numMissed = 0;
+        int missesUntilNewRow = 0;
+        bool operator==(const RestPoint&) const = default;
+    };
+    // The state now; meaningful while the level runs and the shot rests.
+    RestPoint restPoint() const;
+    // Empty when p fits a level of these constants (slots inside the grid
+    // above the losing line, each once, colours of the level, launcher and
+    // next colour on the field, counters in range), else what does not.
+    static std::string checkRestPoint(const DynamicObject& constantsData, const RestPoint& p);
+    // Instead of start(): the same status and frame loop, the field laid out
+    // from p without a single random draw (no animation is asked for: every
+    // bubble is simply enabled in its slot), then the launcher and the
+    // "upcoming_bubbles_updated" announcement as at a fetch. p must have
+    // passed checkRestPoint.
+    void startFrom(const RestPoint& p);
+
     void shoot();
     // A shot fired now leaves: the level runs and the launcher's bubble is
     // at rest.
@@ -92,6 +126,9 @@ public:
 
 private:
     void createBubbles();
+    // The empty grid (row 0 indented as given, the rows below alternating)
+    // and fresh counters.
+    void createSlots(bool row0Indented);
     void destroyBubbles();
     void placeBubble(int col, int row, bool allowAllTypes);
     void updateAllPositions();

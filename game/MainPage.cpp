@@ -145,6 +145,8 @@ void MainPage::OnShow(const Hashtable& Para) {
     PageInterface::OnShow(Para);
     if (SimpleButton* b = HomeBtn.get()) b->addEventListener(MouseEvent::MOUSE_UP, handler<&MainPage::HomeBtnHandle>(this));
     if (SimpleButton* b = SoundBtn.get()) b->addEventListener(MouseEvent::MOUSE_UP, handler<&MainPage::SoundBtnHandle>(this));
+    const Value go = Para.Get(CONTINUE_PARA);
+    if (go.is(Value::Kind::Bool) && go.asBool() && continueRun()) return;
     showNextLevelTip();
 }
 
@@ -191,6 +193,7 @@ void MainPage::handleCloseLevelTip() {
 void MainPage::nextLevel() {
     _assembly.build(_level, _score);
     _assembly.channel().addEventListener(GameMessage::NOTIFY_GAME_OVER, handler<&MainPage::HandleGameOver>(this));
+    _assembly.channel().addEventListener(GameMessage::NOTIFY_UPCOMING_BUBBLES_UPDATED, handler<&MainPage::saveRun>(this));
     _assembly.start();
 }
 
@@ -201,6 +204,7 @@ void MainPage::HandleGameOver(Event& e) {
         const Value w = d->data()->Get("won");
         won = w.is(Value::Kind::Bool) && w.asBool();
     }
+    keepRunAtLevelEnd(won);
     if (won) {
         Timeout* t = timeoutObject();
         if (t && t->doNum() > 0) {

@@ -99,6 +99,17 @@ public:
     void TimeOutBurst(const Value& Para);
     void HandlePopScore(int tscore, float xx, float yy);
 
+    // --- the kept run (MainPageRun.cpp) --------------------------------------
+    // OnShow's table with "continue" true goes on with the stored run instead
+    // of starting at level 1; a run that cannot be read starts as new.
+    static constexpr const char* CONTINUE_PARA = "continue";
+    // The stored run, level and field rebuilt without the level banner;
+    // false (nothing changed) when there is none to go on with.
+    bool continueRun();
+    // Stores the run as it stands: the level's field while a level plays
+    // and its shot rests (every "upcoming_bubbles_updated").
+    void saveRun();
+
     // --- score and level -------------------------------------------------------
     int level() const { return _level; }
     void level(int v);
@@ -193,6 +204,10 @@ private:
     void disposeWindow(Tavolin::Core::Display::DisplayObject* window);
     void removeButtonHandlers();
     void pauseOnceIdle();
+
+    // The series' run: stored at every rest, a won level as the next one's
+    // start, dropped when a level is lost.
+    void keepRunAtLevelEnd(bool won);
 
     Handle<Tavolin::Core::Display::Sprite> _gameArea;
     Handle<Tavolin::Core::Display::Sprite> _shootingArm;

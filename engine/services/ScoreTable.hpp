@@ -1,0 +1,90 @@
+#pragma once
+// The table of the best runs: name, score, level reached and date, the ten
+// best kept. Beside the settings (the single best score of the leaderboard
+// stays there): SqliteScoreTable keeps the rows in a table of their own in
+// the settings database, MemoryScoreTable is its twin for tests and for a
+// run without a writable data directory.
+//
+// Order: higher score first; equal scores by date, the earlier run first (it
+// got there first). A run enters only when the table has room or it beats
+// the last entry; an equal score does not push out an earlier one.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace Engine {
+
+struct ScoreEntry {
+    std::string name;  // as typed: any UTF-8
+    int score = 0;
+    int level = 1;
+    std::int64_t date = 0;  // seconds since 1970 (UTC)
+    bool operator==(const ScoreEntry&) const = default;
+};
+
+class ScoreTable {
+public:
+    static constexpr std::size_t SIZE = 10;
+    static constexpr std::size_t MAX_NAME_BYTES = 64;
+
+    virtual ~ScoreTable() = default;
+    // The table, best first; never more than SIZE.
+    virtual std::vector<ScoreEntry> entries() const = 0;
+    // Adds the run when it enters the table; its place (0 = best), or -1
+    // when it does not enter (or is no valid run: negative score, level
+    // below 1, a name that is no UTF-8 or too long; logged).
+    int offer(const ScoreEntry& run);
+    // Whether a run of this score would enter now.
+    bool wouldEnter(int score) const;
+
+    // a before b in the table.
+    static bool before(const ScoreEntry& a, const ScoreEntry& b);
+    static bool validUtf8(std::string_view text);
+
+protected:
+    // Stores the table as given (sorted, at most SIZE).
+    virtual void store(const std::vector<ScoreEntry>& table) = 0;
+};
+
+class MemoryScoreTable final : public ScoreTable {
+public:
+    std::vector<ScoreEntry> entries() const override { return table_; }
+
+protected:
+    void store(const std::vector<ScoreEntry>& table) override { table_ = table; }
+
+private:
+    std::vector<ScoreEntry> table_;
+};
+
+// Table "highscores" (name TEXT, score INTEGER, level INTEGER, date INTEGER)
+// in the given database file, through a connection of its own. A row whose
+// values are of the wrong kind or out of range is skipped with a log line;
+// the others are shown. A table that cannot be opened or written keeps its
+// runs in memory for this session (logged).
+class SqliteScoreTable final : public ScoreTable {
+public:
+    explicit SqliteScoreTable(const std::filesystem::path& file);
+    ~SqliteScoreTable() override;
+    SqliteScoreTable(const SqliteScoreTable&) = delete;
+    SqliteScoreTable& operator=(const SqliteScoreTable&) = delete;
+
+    std::vector<ScoreEntry> entries() const override;
+    bool persistent() const noexcept { return db_ != nullptr; }
+
+protected:
+    void store(const std::vector<ScoreEntry>& table) override;
+
+private:
+    sqlite3* db_ = nullptr;
+    // After a failed write (or without a file): the table of this session.
+    bool inMemory_ = false;
+    std::vector<ScoreEntry> memory_;
+};
+
+}  // namespace Engine

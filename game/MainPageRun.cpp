@@ -1,0 +1,61 @@
+// The playing page's kept run: saved at every rest of the shot, continued
+// from the menu, dropped when the series ends.
+#include <cstdint>
+#include <ctime>
+
+#include "core/EventHandler.hpp"
+#include "core/Log.hpp"
+#include "data/GameData.hpp"
+#include "effects/GameScoreScript.hpp"
+#include "game/GameLogic.hpp"
+#include "game/GameMessage.hpp"
+#include "game/MainPage.hpp"
+#include "game/SavedRun.hpp"
+
+using Tavolin::Core::Events::handler;
+using Tavolin::Core::Utils::Log;
+
+void MainPage::saveRun() {
+    const GameLogic* logic = gameLogic();
+    if (!logic || logic->gameStatus() != GameLogic::GAME_STATUS_STARTED) return;
+    RunStore(GameData::getInstance().prefs()).save(SavedRun::of(*logic, _dealRandom));
+}
+
+void MainPage::keepRunAtLevelEnd(bool won) {
+    RunStore store(GameData::getInstance().prefs());
+    if (!won) {
+        // The series is over: "again" starts a new one, stored when its
+        // level begins. The run is offered to the table of the best runs
+        // under the name last used (no name entry asks yet).
+        store.clear();
+        GameData& data = GameData::getInstance();
+        const int score = gameLogic() ? gameLogic()->score() : _score;
+        data.scoreTable().offer({data.playerName(), score, _level, static_cast<std::int64_t>(std::time(nullptr))});
+        return;
+    }
+    store.save(SavedRun::atLevelStart(_level + 1, gameLogic() ? gameLogic()->score() : _score, _dealRandom));
+}
+
+bool MainPage::continueRun() {
+    std::optional<SavedRun> run = RunStore(GameData::getInstance().prefs()).load();
+    if (!run) return false;
+    _dealRandom.restoreState(run->random);
+    _score = run->score;
+    if (GameScoreScript* digits = scoreNum.get()) digits->ReInit(run->score);
+    if (run->levelStart) {
+        // Won the level before: the next one opens with its banner, as it
+        // would have.
+        _level = run->level - 1;
+        if (GameScoreScript* digits = levelNum.get()) digits->ReInit(_level);
+        showNextLevelTip();
+        return true;
+    }
+    level(run->level);
+    _assembly.build(_level, _score);
+    _assembly.channel().addEventListener(GameMessage::NOTIFY_GAME_OVER, handler<&MainPage::HandleGameOver>(this));
+    _assembly.channel().addEventListener(GameMessage::NOTIFY_UPCOMING_BUBBLES_UPDATED, handler<&MainPage::saveRun>(this));
+    if (GameLogic* logic = gameLogic()) logic->startFrom(run->field);
+    Log::message("Continuing the saved run at level " + std::to_string(_level) + " with " +
+                 std::to_string(_score) + " points");
+    return true;
+}
