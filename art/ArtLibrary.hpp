@@ -41,7 +41,7 @@ struct ArtOptions {
     // (art/TextureFile.hpp), for a build without a font rasteriser; empty:
     // they are drawn here. One that cannot be read is logged and drawn here
     // after all.
-    std::string letteredDir;
+    std::string letteredDir = {};
 };
 
 class ArtLibrary {
