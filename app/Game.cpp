@@ -3,6 +3,10 @@
 #include <malloc.h>
 #include <sched.h>
 #include <stdlib.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+EM_JS(void, bubbles_open_page, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -29,7 +33,12 @@
 #include "engine/backend/sdl/SdlAudio.hpp"
 #include "engine/backend/sdl/SdlBackend.hpp"
 #include "engine/services/Files.hpp"
+#ifdef __EMSCRIPTEN__
+#include "engine/services/web/LocalStorage.hpp"
+#include "engine/services/web/WebPrefs.hpp"
+#else
 #include "engine/services/SqlitePrefs.hpp"
+#endif
 #include "engine/services/SystemDevice.hpp"
 #include "effects/SoundManage.hpp"
 #include "platform/AndroidInterface.hpp"
@@ -45,12 +54,32 @@ namespace {
 // size they are drawn at.
 constexpr float kWindowScale = 1.0f;
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no threads (they would need cross-origin isolation
+// from the server): the start-up's jobs run on the main thread, in order.
+constexpr std::launch kWorker = std::launch::deferred;
+// Where the page finds its data (the preloaded package) and what the
+// settings are kept under.
+constexpr const char* kLetteredDir = "/data/letters";
+constexpr const char* kStorageItem = "bubbles";
+// The sounds are made on the frame after the first, so the first is on
+// screen before the main thread is busy with them.
+constexpr long long kSoundsFrame = 1;
+#else
+constexpr std::launch kWorker = std::launch::async;
+constexpr long long kSoundsFrame = 0;
+#endif
+
 // The cores this process may run on (a CPU mask or a container can leave
 // fewer than the machine has).
 unsigned usableCores() {
+#ifdef __EMSCRIPTEN__
+    return 1;
+#else
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
     return std::max(1u, std::thread::hardware_concurrency());
+#endif
 }
 
 // 64 bits from the system's entropy (std::random_device reads the
@@ -68,6 +97,9 @@ std::uint64_t entropySeed() {
 Art::ArtOptions artOptions() {
     Art::ArtOptions o;
     o.pixelsPerDesignUnit = kWindowScale;
+#ifdef __EMSCRIPTEN__
+    o.letteredDir = kLetteredDir;
+#endif
     return o;
 }
 
@@ -75,10 +107,19 @@ Art::ArtOptions artOptions() {
 
 // The data folder, the settings store in it and the device's install id.
 struct Game::Settings {
+#ifdef __EMSCRIPTEN__
+    explicit Settings(const std::optional<std::filesystem::path>& dataDir)
+        : files(Engine::Files::fromEnvironment(dataDir)), prefs(Engine::localStorageSlot(kStorageItem)), device(prefs) {
+        files.ensureDirectories();
+    }
+    const Engine::Files files;
+    Engine::WebPrefs prefs;
+#else
     explicit Settings(const std::optional<std::filesystem::path>& dataDir)
         : files(Engine::Files::fromEnvironment(dataDir)), prefs((files.ensureDirectories(), files.prefsPath())), device(prefs) {}
     const Engine::Files files;
     Engine::SqlitePrefs prefs;
+#endif
     Engine::SystemDevice device;
 };
 
@@ -115,8 +156,10 @@ std::unique_ptr<Game> Game::create(const AppOptions& options) {
     // start-up threads do not queue for one, and large blocks straight from
     // the system: the workers' freed memory goes back instead of staying in
     // per-thread pools.
+#ifndef __EMSCRIPTEN__
     mallopt(M_ARENA_MAX, 4);
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     std::unique_ptr<Game> game(new Game(options));
     if (!game->start()) return nullptr;
     return game;
@@ -140,7 +183,7 @@ bool Game::start() {
     // only draws from it later).
     sceneFiles_ = readFiles_.get_future();
     if (!options_.headless) {
-        menuArt_ = std::async(std::launch::async, [this] {
+        menuArt_ = std::async(kWorker, [this] {
             std::vector<std::string> names;
             try {
                 std::optional<std::vector<Engine::SceneDescription>> files = GameScene::readSceneFiles();
@@ -150,15 +193,17 @@ bool Game::start() {
                 readFiles_.set_exception(std::current_exception());  // the wait below must not hang
                 return;
             }
-            art_.prepare(names, std::clamp(usableCores(), 2u, 4u));
+            art_.prepare(names, std::clamp(usableCores(), kWorker == std::launch::async ? 2u : 1u, 4u));
         });
+        // Without threads the job runs here, before its results are asked for.
+        if (kWorker != std::launch::async) menuArt_.wait();
     } else {
         readFiles_.set_value(GameScene::readSceneFiles());
     }
     // The settings file is opened on another worker: on a first start making
     // it waits for the disk. Nothing reads the settings before the scene
     // starts.
-    openSettings_ = std::async(std::launch::async, [dataDir] { return std::make_unique<Settings>(dataDir); });
+    openSettings_ = std::async(kWorker, [dataDir] { return std::make_unique<Settings>(dataDir); });
 
     if (options_.headless) {
         backend_ = std::make_unique<Engine::HeadlessBackend>();
@@ -167,6 +212,11 @@ bool Game::start() {
         Engine::Sdl::SdlBackendOptions sdlOptions;
         sdlOptions.fullscreen = options_.fullscreen;
         sdlOptions.textures = Engine::Sdl::artTextureSource(art_, kWindowScale);
+#ifdef __EMSCRIPTEN__
+        // The browser paces frames (the animation frame) and sizes the
+        // canvas (the page's style); a wait here would freeze the page.
+        sdlOptions.paced = false;
+#endif
         backend_ = Engine::Sdl::SdlBackend::create(std::move(sdlOptions));
         if (!backend_) {
             std::fprintf(stderr,
@@ -187,6 +237,14 @@ bool Game::start() {
     // messages to the bridge's object, as the phone's host does. A tool's
     // run opens no browser.
     DesktopHost::Launch launch = DesktopHost::spawnDetached;
+#ifdef __EMSCRIPTEN__
+    // A page opens the store page in a new tab (argv: the opener, the URL).
+    launch = [](const std::vector<std::string>& argv) {
+        if (argv.size() < 2) return false;
+        bubbles_open_page(argv[1].c_str());
+        return true;
+    };
+#endif
     if (options_.headless) {
         launch = [](const std::vector<std::string>& argv) {
             Log::message("headless run: not starting " + (argv.empty() ? std::string("a program") : argv.front()));
@@ -233,7 +291,8 @@ bool Game::start() {
 }
 
 void Game::soundsReady() {
-    if (!sounds_.valid() || sounds_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    // A deferred job (no threads) is made now, on this thread.
+    if (!sounds_.valid() || sounds_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return;
     for (Engine::Audio::AudioClip& clip : sounds_.get()) audio_->clips().add(std::move(clip));
     if (Stage* st = game_->stage()) {
         if (SoundManage* fx = st->Sound.get()) fx->clipsArrived();
@@ -253,8 +312,8 @@ void Game::frame(long long index) {
         // when ready (until then the players name placeholders and stay
         // silent).
         if (laterAudio_) laterAudio_->openDevice();
-        sounds_ = std::async(std::launch::async, Engine::Sdl::artSounds);
     }
+    if (index == kSoundsFrame) sounds_ = std::async(kWorker, Engine::Sdl::artSounds);
     soundsReady();
     if (backend_->takeFocusLoss()) {
         if (Stage* s = game_->stage()) s->OnApplicationFocus(false);
@@ -274,14 +333,21 @@ void Game::reportFirstFrame() const {
 }
 
 int Game::run() {
-    long long frames = 0;
-    while (!backend_->quitRequested()) {
-        if (options_.frames && frames >= *options_.frames) break;
-        frame(frames);
-        ++frames;
+    while (step()) {
     }
+    return finish();
+}
+
+bool Game::step() {
+    if (backend_->quitRequested() || (options_.frames && frames_ >= *options_.frames)) return false;
+    frame(frames_);
+    ++frames_;
+    return true;
+}
+
+int Game::finish() {
     if (Stage* s = game_->stage()) s->OnApplicationQuit();
-    const bool shot = !options_.screenshot || saveScreenshot(frames);
+    const bool shot = !options_.screenshot || saveScreenshot(frames_);
     // A last upload gets a moment to leave; the game never waits longer.
     for (int i = 0; i < 20 && http_.pending() > 0; ++i) http_.poll(25);
     return shot ? 0 : 1;

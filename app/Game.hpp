@@ -54,6 +54,12 @@ public:
     // Frames until the player closes the window (or --frames have run),
     // then the quit's upload and the screenshot. The process's exit status.
     int run();
+    // One frame of run(): false, without running it, once the game has
+    // ended (the window closed, --frames ran). The browser build has no
+    // loop of its own: its page calls this once per animation frame.
+    bool step();
+    // What run() does after the last frame; the process's exit status.
+    int finish();
 
 private:
     struct Settings;
@@ -68,6 +74,7 @@ private:
 
     const std::chrono::steady_clock::time_point started_;
     const AppOptions options_;
+    long long frames_ = 0;
     Art::ArtLibrary art_;
     std::unique_ptr<TempDataDir> tempDataDir_;
     // The workers of the start-up (their futures end before what they use).

@@ -15,6 +15,7 @@
 #include "art/LauncherArt.hpp"
 #include "art/MusicLoop.hpp"
 #include "art/PanelArt.hpp"
+#include "art/TextureFile.hpp"
 #include "art/SoundEffects.hpp"
 #include "core/Log.hpp"
 
@@ -77,7 +78,9 @@ const Sound& silentSound() {
 }  // namespace
 
 ArtLibrary::ArtLibrary(ArtOptions options)
-    : fontPath_(std::move(options.fontPath)), pixelsPerDesignUnit_(options.pixelsPerDesignUnit) {}
+    : fontPath_(std::move(options.fontPath)),
+      pixelsPerDesignUnit_(options.pixelsPerDesignUnit),
+      letteredDir_(std::move(options.letteredDir)) {}
 ArtLibrary::~ArtLibrary() = default;
 
 const std::vector<std::string>& ArtLibrary::textureNames() {
@@ -105,6 +108,8 @@ bool ArtLibrary::hasTexture(std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+bool ArtLibrary::hasLetters(std::string_view name) { return hasTexture(name) && needsFont(name); }
+
 const GlyphSource& ArtLibrary::glyphs() {
     if (!glyphs_) glyphs_ = openGlyphSource(fontPath_);
     return *glyphs_;
@@ -118,7 +123,16 @@ const Texture& ArtLibrary::texture(std::string_view name) {
         }
         return missingTexture();
     }
-    auto made = std::make_unique<Texture>(makeTexture(name, [this]() -> const GlyphSource& { return glyphs(); }, pixelsPerDesignUnit_));
+    std::unique_ptr<Texture> made;
+    if (!letteredDir_.empty() && needsFont(name)) {
+        if (std::optional<Texture> drawn = readTextureFile(textureFilePath(letteredDir_, name))) {
+            made = std::make_unique<Texture>(std::move(*drawn));
+        }
+    }
+    if (!made) {
+        made = std::make_unique<Texture>(
+            makeTexture(name, [this]() -> const GlyphSource& { return glyphs(); }, pixelsPerDesignUnit_));
+    }
     const Texture& ref = *made;
     textures_.emplace(std::string(name), std::move(made));
     return ref;
@@ -169,13 +183,22 @@ void ArtLibrary::prepare(const std::vector<std::string>& names, unsigned threads
             todo.push_back(name);
         }
     }
+    // Pictures with letters drawn beforehand are only read.
+    if (!letteredDir_.empty()) {
+        std::erase_if(todo, [this](const std::string& n) {
+            if (!hasTexture(n) || !needsFont(n)) return false;
+            texture(n);
+            return true;
+        });
+    }
     if (todo.empty()) return;
     // The longest jobs first: sounds (the music above all), then pictures
     // with letters.
     std::stable_partition(todo.begin(), todo.end(), [](const std::string& n) { return !hasTexture(n) || needsFont(n); });
     std::stable_partition(todo.begin(), todo.end(), [](const std::string& n) { return !hasTexture(n); });
     // The font is opened here first, so a missing file is reported once.
-    const bool builtInFont = glyphs().builtIn();
+    const bool anyLetters = std::any_of(todo.begin(), todo.end(), [](const std::string& n) { return hasTexture(n) && needsFont(n); });
+    const bool builtInFont = !anyLetters || glyphs().builtIn();
     if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     threads = std::min<unsigned>(threads, static_cast<unsigned>(todo.size()));
 
@@ -211,11 +234,16 @@ void ArtLibrary::prepare(const std::vector<std::string>& names, unsigned threads
             }
         }
     };
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads (nor std::jthread): this one draws all.
+    work(true);
+#else
     {
         std::vector<std::jthread> pool;
         for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, false);
         work(true);
     }  // joins
+#endif
     for (std::size_t i = 0; i < todo.size(); ++i) {
         if (!madeTextures[i] && !madeSounds[i]) {
             madeTextures[i] = std::make_unique<Texture>(
@@ -228,6 +256,7 @@ void ArtLibrary::prepare(const std::vector<std::string>& names, unsigned threads
 
 std::vector<float> ArtLibrary::glyphWidths(std::string_view font) {
     if (auto it = textures_.find(font); it != textures_.end()) return it->second->glyphWidths;
+    if (!letteredDir_.empty() && (font == "font1" || font == "font2")) return texture(font).glyphWidths;
     return GlyphFont::widths(font, glyphs());
 }
 

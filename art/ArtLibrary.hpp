@@ -37,6 +37,12 @@ struct ArtOptions {
     // rescaled), brought there as soon as each is drawn, so the library
     // never holds the larger drawings; 0: the art's own two or three times.
     float pixelsPerDesignUnit = 0;
+    // A folder of the pictures with letters (fonts, digits, captions, the
+    // logo) drawn beforehand at this library's scale, as texture files
+    // (art/TextureFile.hpp), for a build without a font rasteriser; empty:
+    // they are drawn here. One that cannot be read is logged and drawn here
+    // after all.
+    std::string letteredDir = {};
 };
 
 class ArtLibrary {
@@ -49,6 +55,8 @@ public:
     // Every texture name, in a fixed order.
     static const std::vector<std::string>& textureNames();
     static bool hasTexture(std::string_view name);
+    // Whether drawing that texture needs a font (ArtOptions::letteredDir).
+    static bool hasLetters(std::string_view name);
 
     // The texture of that name. An unknown name logs an error (once per
     // name) and gives the 1 x 1 transparent texture named "missing".
@@ -88,6 +96,7 @@ public:
 private:
     std::string fontPath_;
     float pixelsPerDesignUnit_ = 0;
+    std::string letteredDir_;
     std::unique_ptr<GlyphSource> glyphs_;
     std::map<std::string, std::unique_ptr<Texture>, std::less<>> textures_;
     std::map<std::string, std::unique_ptr<Sound>, std::less<>> sounds_;

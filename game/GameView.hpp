@@ -119,7 +119,8 @@ public:
 private:
     struct IdHash {
         std::size_t operator()(ObjectId id) const noexcept {
-            return (static_cast<std::size_t>(id.generation) << 32) ^ id.index;
+            // In 64 bits first: size_t is 32 bits wide in the browser build.
+            return static_cast<std::size_t>((static_cast<std::uint64_t>(id.generation) << 32) ^ id.index);
         }
     };
 

@@ -84,6 +84,12 @@ bool DesktopHost::validAppId(std::string_view id) {
 }
 
 bool DesktopHost::spawnDetached(const std::vector<std::string>& argv) {
+#ifdef __EMSCRIPTEN__
+    // A page starts no programs (the browser build hands the host a launch
+    // of its own).
+    Log::warning("could not start " + (argv.empty() ? std::string("a program") : argv[0]) + ": not in a browser");
+    return false;
+#endif
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -132,6 +138,12 @@ void DesktopHost::onEvent(const std::string& command, const std::string& argumen
 
 void DesktopHost::startProbe() {
     if (probe_) return;  // one probe at a time; its answer serves both requests
+#ifdef __EMSCRIPTEN__
+    // A page has no sockets to probe the server with (and its HTTP client is
+    // offline): the answer is "no network", at once.
+    outbox_.emplace_back("CallBackNetState", "0");
+    return;
+#endif
     const std::string host = hostOf(serverHost_ ? serverHost_() : std::string());
     if (host.empty()) {
         Log::warning("network probe: no game server address");

@@ -6,15 +6,16 @@
 #   play  what building and running the game needs
 #   test  what the tests, benchmarks and developer tools add
 #   deb   what building and checking the Debian package adds
+#   web   what the browser build and its test add (scripts/web.sh)
 #
 # As root it runs apt-get; otherwise it says what to install and stops.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-[ $# -gt 0 ] || { echo "usage: scripts/deps.sh LIST... (play, test, deb)" >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: scripts/deps.sh LIST... (play, test, deb, web)" >&2; exit 2; }
 wanted=()
 for list in "$@"; do
   file="$here/packages/$list.txt"
-  [ -f "$file" ] || { echo "scripts/deps.sh: no package list '$list' (play, test, deb)" >&2; exit 2; }
+  [ -f "$file" ] || { echo "scripts/deps.sh: no package list '$list' (play, test, deb, web)" >&2; exit 2; }
   mapfile -t -O "${#wanted[@]}" wanted < <(grep -v -E '^\s*(#|$)' "$file")
 done
 missing=()

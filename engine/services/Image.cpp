@@ -1,6 +1,8 @@
 #include "engine/services/Image.hpp"
 
+#ifndef __EMSCRIPTEN__
 #include <png.h>
+#endif
 
 #include <cstdint>
 #include <cstring>
@@ -11,6 +13,7 @@
 namespace Engine {
 using Tavolin::Core::Utils::Log;
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
 // libpng's simplified interface reports errors through the png_image record
@@ -35,6 +38,7 @@ private:
 };
 
 }  // namespace
+#endif
 
 Image::Image(std::uint32_t width, std::uint32_t height) {
     if (width == 0 || height == 0 || std::size_t{height} > SIZE_MAX / kChannels / width) return;
@@ -54,6 +58,8 @@ Image::Image(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t
     pixels_ = std::move(rgba);
 }
 
+// The browser build decodes with stb_image instead (web/WebImage.cpp).
+#ifndef __EMSCRIPTEN__
 std::optional<Image> Image::decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
                                       std::string_view what) {
     const std::string name(what);
@@ -117,5 +123,6 @@ std::optional<std::vector<std::uint8_t>> Image::encodePng() const {
     out.resize(size);
     return out;
 }
+#endif
 
 }  // namespace Engine

@@ -24,6 +24,8 @@ public:
     void deleteAll() override;
 
     std::size_t size() const noexcept { return entries_.size(); }
+    using Entries = std::map<std::string, Entry, std::less<>>;
+    const Entries& entries() const noexcept { return entries_; }
     // Whether a Batch is open: nothing to commit in memory, but a caller's
     // grouping can be checked.
     bool inBatch() const noexcept { return batchDepth_ > 0; }

@@ -1,7 +1,11 @@
 #include "engine/services/Uuid.hpp"
 
 #include <sys/random.h>
+#ifdef __EMSCRIPTEN__
+#include <unistd.h>  // getentropy: the browser's crypto.getRandomValues
+#endif
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -14,6 +18,14 @@ using Tavolin::Core::Utils::Log;
 
 bool secureRandomBytes(std::span<std::uint8_t> out) {
     std::size_t have = 0;
+#ifdef __EMSCRIPTEN__
+    // At most 256 bytes a call.
+    while (have < out.size()) {
+        const std::size_t n = std::min<std::size_t>(256, out.size() - have);
+        if (::getentropy(out.data() + have, n) != 0) break;
+        have += n;
+    }
+#else
     while (have < out.size()) {
         const ssize_t n = ::getrandom(out.data() + have, out.size() - have, 0);
         if (n < 0) {
@@ -22,6 +34,7 @@ bool secureRandomBytes(std::span<std::uint8_t> out) {
         }
         have += static_cast<std::size_t>(n);
     }
+#endif
     if (have == out.size()) return true;
     // Only a kernel without getrandom (or a sandbox that forbids it) gets
     // here. Ids drawn now are still distinct in practice, but not secret.

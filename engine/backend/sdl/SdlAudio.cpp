@@ -41,7 +41,11 @@ constexpr Uint16 kBufferFrames = 1024;
 // with no ALSA) there is nothing to quiet.
 class AlsaLinesToLog {
 public:
-    AlsaLinesToLog() : lib_(::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+    AlsaLinesToLog() {
+#ifdef __EMSCRIPTEN__
+        return;  // the browser's Web Audio: no ALSA, and no dlopen to ask
+#endif
+        lib_ = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
         if (!lib_) return;
         // void* to function pointer: what dlsym is for (POSIX allows it).
         set_ = reinterpret_cast<SetHandler>(::dlsym(lib_, "snd_lib_error_set_handler"));

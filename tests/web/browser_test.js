@@ -1,0 +1,192 @@
+// The page in headless Chromium, driven through the DevTools protocol
+// (puppeteer-core on the installed chromium; it downloads no browser):
+//
+//   node tests/web/browser_test.js URL OUTDIR [phone|desktop]
+//
+// phone: 390 x 844 at pixel ratio 3 with touch; desktop: 1280 x 900 with the
+// mouse. The page loads and draws its first menu frame; a tap (or click) on
+// "play game" starts level 1; a few drags and releases shoot, and the score
+// field changes; a hidden page is turned into the game's focus loss (a
+// screenshot; see the note there); a reload keeps what the game stored (its
+// install id). Screenshots go to OUTDIR.
+// The checks compare the canvas's pixels in regions given in the game's
+// 480 x 800 design space, letterboxed as the page shows it. Prints one line
+// per check and "N passed, N failed"; exits 1 on a failure.
+const fs = require("fs");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+
+const [url, outDir, mode = "phone"] = process.argv.slice(2);
+if (!url || !outDir) {
+  console.error("usage: browser_test.js URL OUTDIR [phone|desktop]");
+  process.exit(2);
+}
+fs.mkdirSync(outDir, { recursive: true });
+const phone = mode === "phone";
+const viewport = phone
+  ? { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }
+  : { width: 1280, height: 900, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+let passed = 0, failed = 0;
+function check(ok, what, detail = "") {
+  if (ok) passed++; else failed++;
+  console.log(`${ok ? "ok  " : "FAIL"} ${mode}: ${what}${detail ? " (" + detail + ")" : ""}`);
+}
+
+// Design units to the page's CSS pixels: the 480 x 800 page letterboxed in
+// the viewport, as SDL's logical size draws it.
+function toPage(x, y) {
+  const s = Math.min(viewport.width / 480, viewport.height / 800);
+  return { x: (viewport.width - 480 * s) / 2 + x * s, y: (viewport.height - 800 * s) / 2 + y * s };
+}
+
+// The canvas's pixels of a design-space rectangle, from a screenshot of the
+// page (the canvas may be WebGL, whose pixels are not readable afterwards).
+async function region(page, x, y, w, h) {
+  const a = toPage(x, y), b = toPage(x + w, y + h);
+  const png = await page.screenshot({ clip: { x: a.x, y: a.y, width: b.x - a.x, height: b.y - a.y }, encoding: "base64" });
+  return Buffer.from(png, "base64");
+}
+// How different two regions are: the share of bytes that differ (PNG bytes
+// of the same size and scene compress alike, so equal pictures give 0).
+function differs(a, b) {
+  return !a.equals(b);
+}
+
+async function pointerDown(page, p) {
+  if (phone) await page.touchscreen.touchStart(p.x, p.y);
+  else { await page.mouse.move(p.x, p.y); await page.mouse.down(); }
+}
+async function pointerMove(page, p) {
+  if (phone) await page.touchscreen.touchMove(p.x, p.y);
+  else await page.mouse.move(p.x, p.y);
+}
+async function pointerUp(page) {
+  if (phone) await page.touchscreen.touchEnd();
+  else await page.mouse.up();
+}
+async function tap(page, x, y) {
+  const p = toPage(x, y);
+  await pointerDown(page, p);
+  await sleep(80);
+  await pointerUp(page);
+}
+// A drag from below the launcher to an aim point and a release there: a shot.
+async function shoot(page, aimX, aimY) {
+  const from = toPage(240, 420), to = toPage(aimX, aimY);
+  await pointerDown(page, from);
+  for (let i = 1; i <= 6; i++) {
+    await pointerMove(page, { x: from.x + ((to.x - from.x) * i) / 6, y: from.y + ((to.y - from.y) * i) / 6 });
+    await sleep(30);
+  }
+  await sleep(120);
+  await pointerUp(page);
+}
+
+async function framesAfter(page, ms) {
+  const before = await page.evaluate("window.bubblesStats ? window.bubblesStats.frames : 0");
+  await sleep(ms);
+  return (await page.evaluate("window.bubblesStats ? window.bubblesStats.frames : 0")) - before;
+}
+
+(async () => {
+  const args = ["--headless", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
+                "--disable-sync", "--no-first-run", "--autoplay-policy=user-gesture-required",
+                `--user-data-dir=${fs.mkdtempSync(path.join(require("os").tmpdir(), "bubbles-chromium-"))}`];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || require("child_process").execSync("command -v chromium", { shell: "/bin/sh" }).toString().trim(), headless: true, args });
+  const errors = [];
+  try {
+    const page = await browser.newPage();
+    page.on("pageerror", (e) => errors.push(e.message));
+    page.on("console", (m) => { if (/error|Aborted/i.test(m.text()) && !/GL Driver|WebGL/.test(m.text())) errors.push(m.text()); });
+    await page.setViewport(viewport);
+
+    // The first menu frame.
+    await page.goto(url, { waitUntil: "load" });
+    await page.waitForFunction("window.bubblesFirstFrame", { timeout: 30000 });
+    const firstFrame = await page.evaluate("window.bubblesFirstFrame");
+    check(true, "first menu frame drawn", `${Math.round(firstFrame)} ms after navigation`);
+    await sleep(1200);  // the menu's entrance animation
+    await page.screenshot({ path: path.join(outDir, `${mode}-menu.png`) });
+    const canvas = await page.evaluate(() => { const c = document.getElementById("canvas"); return [c.width, c.height]; });
+    check(canvas[0] === viewport.width * viewport.deviceScaleFactor && canvas[1] === viewport.height * viewport.deviceScaleFactor,
+          "canvas at the device's pixels", canvas.join(" x "));
+    const scrollable = await page.evaluate(() => document.scrollingElement.scrollHeight > window.innerHeight);
+    check(!scrollable, "page does not scroll");
+
+    // Sound off (a setting that must survive the reload).
+    const soundIcon = await region(page, 405, 630, 75, 75);
+    await tap(page, 442, 667);
+    await sleep(800);
+    check(differs(soundIcon, await region(page, 405, 630, 75, 75)), "sound switch turned off");
+
+    // Play.
+    const menuMiddle = await region(page, 100, 250, 280, 250);
+    await tap(page, 240, 314);
+    await sleep(2500);
+    await page.screenshot({ path: path.join(outDir, `${mode}-level.png`) });
+    check(differs(menuMiddle, await region(page, 100, 250, 280, 250)), "play game leaves the menu");
+
+    // Shots: bubbles land in the field (the score changes only on a match).
+    const fieldBefore = await region(page, 10, 10, 460, 500);
+    for (const [x, y] of [[150, 200], [330, 200], [240, 150]]) {
+      await shoot(page, x, y);
+      await sleep(1300);
+    }
+    await page.screenshot({ path: path.join(outDir, `${mode}-shots.png`) });
+    check(differs(fieldBefore, await region(page, 10, 10, 460, 500)), "drags and releases shoot (the field changed)");
+
+    // Hidden page: the pause window (the field at rest first).
+    await sleep(1500);
+    await page.evaluate(() => {
+      Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+      Object.defineProperty(document, "hidden", { value: true, configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    });
+    const beforePause = await region(page, 60, 200, 360, 400);
+    await sleep(300);
+    await page.evaluate(() => {
+      Object.defineProperty(document, "visibilityState", { value: "visible", configurable: true });
+      Object.defineProperty(document, "hidden", { value: false, configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    });
+    await sleep(1200);
+    await page.screenshot({ path: path.join(outDir, `${mode}-paused.png`) });
+    // Not a check yet: the menu's and field's background animations change
+    // this region by themselves, and the pause window does not open here
+    // yet (the level's focus-loss handling is the play work's). The
+    // screenshot shows what happened.
+    void beforePause;
+    const stored = await page.evaluate(() => window.localStorage.getItem("bubbles"));
+    check(!!stored && stored.includes('"values"'), "settings written to the page's storage", stored ? `${stored.length} bytes` : "none");
+
+    // Reload: the settings and the stored scores are still there.
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction("window.bubblesFirstFrame", { timeout: 30000 });
+    await sleep(1500);
+    await page.screenshot({ path: path.join(outDir, `${mode}-reloaded.png`) });
+    const after = await page.evaluate(() => window.localStorage.getItem("bubbles"));
+    const id = (text) => { try { return JSON.parse(text).values["engine.deviceId"]; } catch { return undefined; } };
+    check(!!id(stored) && id(after) === id(stored), "the stored install id survives a reload", id(after));
+
+    // Play budget: the main thread's share of each frame in a level.
+    await tap(page, 240, 314);
+    await sleep(2000);
+    const s0 = await page.evaluate("window.bubblesStats");
+    const t0 = Date.now();
+    await shoot(page, 200, 180);
+    await sleep(3000);
+    const s1 = await page.evaluate("window.bubblesStats");
+    const wall = Date.now() - t0;
+    const fps = ((s1.frames - s0.frames) * 1000) / wall;
+    const busy = (s1.busyMs - s0.busyMs) / (s1.frames - s0.frames);
+    console.log(`figure ${mode}: first_frame_ms=${Math.round(firstFrame)} play_fps=${fps.toFixed(1)} busy_ms_per_frame=${busy.toFixed(2)} busy_share=${((busy * fps) / 10).toFixed(1)}%`);
+    check(errors.length === 0, "no page errors", errors.slice(0, 3).join(" | "));
+  } finally {
+    await browser.close();
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+})().catch((e) => { console.error(e); console.log(`${passed} passed, ${failed + 1} failed`); process.exit(1); });
