@@ -10,11 +10,11 @@
 #include "core/Saturating.hpp"
 #include "data/Constant.hpp"
 #include "data/GameConfig.hpp"
-#include "engine/services/SqlitePrefs.hpp"
 #include "data/GameData.hpp"
 #include "data/PlatformBridge.hpp"
 #include "data/ServerAddress.hpp"
 #include "data/publicMethods.hpp"
+#include "engine/services/Prefs.hpp"
 
 using Tavolin::Core::Utils::Log;
 using Tavolin::Core::Utils::saturatingAdd;
@@ -39,12 +39,7 @@ void GameBaseData::attachServices(Engine::Prefs& prefs, Engine::Device& device) 
 
 Engine::ScoreTable& GameBaseData::scoreTable() {
     if (!scoreTable_) {
-        const auto* disk = dynamic_cast<const Engine::SqlitePrefs*>(&prefs());
-        if (disk && disk->persistent()) {
-            scoreTable_ = std::make_unique<Engine::SqliteScoreTable>(disk->file());
-        } else {
-            scoreTable_ = std::make_unique<Engine::MemoryScoreTable>();
-        }
+        scoreTable_ = prefs().openScoreTable();
     }
     return *scoreTable_;
 }

@@ -1,9 +1,12 @@
 #include "engine/services/Prefs.hpp"
 
 #include "core/Log.hpp"
+#include "engine/services/ScoreTable.hpp"
 
 namespace Engine {
 using Tavolin::Core::Utils::Log;
+
+std::unique_ptr<ScoreTable> Prefs::openScoreTable() const { return std::make_unique<MemoryScoreTable>(); }
 
 bool Prefs::acceptable(std::string_view key, const std::string_view* text) {
     if (key.empty()) {

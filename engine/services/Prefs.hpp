@@ -14,10 +14,13 @@
 //   outermost Batch ends: after a crash either all of them are kept or none.
 //   Reads see each write at once, as outside a batch.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace Engine {
+
+class ScoreTable;
 
 class Prefs {
 public:
@@ -34,6 +37,11 @@ public:
     virtual void setString(std::string_view key, std::string_view value) = 0;
     virtual void deleteKey(std::string_view key) = 0;
     virtual void deleteAll() = 0;
+
+    // The table of the best runs kept beside these settings: in the same
+    // database where the store has one on disk, else in memory for the
+    // session (the default).
+    virtual std::unique_ptr<ScoreTable> openScoreTable() const;
 
     // A group of writes that must not be torn apart by a crash (a grant and
     // the mark that it was granted). Batches nest; only the outermost one

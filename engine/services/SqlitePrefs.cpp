@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/Log.hpp"
+#include "engine/services/SqliteScoreTable.hpp"
 
 namespace Engine {
 namespace fs = std::filesystem;
@@ -387,6 +388,11 @@ void SqlitePrefs::deleteAll() {
     cache_.deleteAll();
     if (!writable()) return;
     run(removeAll_.get(), "the removal of all keys", {});
+}
+
+std::unique_ptr<ScoreTable> SqlitePrefs::openScoreTable() const {
+    if (!persistent()) return Prefs::openScoreTable();
+    return std::make_unique<SqliteScoreTable>(file_);
 }
 
 }  // namespace Engine

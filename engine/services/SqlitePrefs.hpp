@@ -51,6 +51,7 @@ public:
     void setString(std::string_view key, std::string_view value) override;
     void deleteKey(std::string_view key) override;
     void deleteAll() override;
+    std::unique_ptr<ScoreTable> openScoreTable() const override;
 
     // False when the store fell back to memory for this session.
     bool persistent() const noexcept { return db_ != nullptr; }

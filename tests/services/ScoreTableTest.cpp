@@ -1,6 +1,7 @@
 // The table of the best runs, on disk and in memory: order, the tenth place,
 // ties, damaged rows, names in any UTF-8, and the name offered first.
 #include "engine/services/ScoreTable.hpp"
+#include "engine/services/SqliteScoreTable.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
