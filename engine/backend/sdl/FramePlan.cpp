@@ -152,7 +152,7 @@ bool FramePlanner::linesAsPlanned() const {
 }
 
 void FramePlanner::collect(const Scene& scene) {
-    items_.clear();
+    found_.clear();
     lineFields_.clear();
     scene.forEachNode([&](const Node& n) {
         const SpriteRenderer* sprite = n.renderer();
@@ -164,18 +164,32 @@ void FramePlanner::collect(const Scene& scene) {
         const float depth = -n.worldPosition().z;
         const Node* mask = maskOf(n);
         if (drawSprite) {
-            items_.push_back({scene.sortingLayerRank(sprite->sortingLayerName()), sprite->sortingOrder(), depth,
+            found_.push_back({scene.sortingLayerRank(sprite->sortingLayerName()), sprite->sortingOrder(), depth,
                               n.serial(), &n, mask, false});
         }
         if (drawLine) {
-            items_.push_back({scene.sortingLayerRank(line->sortingLayerName()), line->sortingOrder(), depth,
+            found_.push_back({scene.sortingLayerRank(line->sortingLayerName()), line->sortingOrder(), depth,
                               n.serial(), &n, mask, true});
         }
     });
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-        return std::tie(a.layer, a.order, a.depth, a.serial, a.line) <
-               std::tie(b.layer, b.order, b.depth, b.serial, b.line);
-    });
+    // The drawing order. From one frame to the next it seldom changes: the
+    // last frame's order is tried first (a check in one pass), and the
+    // items are sorted only when it no longer holds. The keys are unique,
+    // so a strictly rising run is the one order there is.
+    auto before = [this](std::uint32_t a, std::uint32_t b) {
+        const Item& x = found_[a];
+        const Item& y = found_[b];
+        return std::tie(x.layer, x.order, x.depth, x.serial, x.line) < std::tie(y.layer, y.order, y.depth, y.serial, y.line);
+    };
+    bool kept = order_.size() == found_.size();
+    for (std::size_t k = 1; kept && k < order_.size(); ++k) kept = before(order_[k - 1], order_[k]);
+    if (!kept) {
+        order_.resize(found_.size());
+        for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
+        std::sort(order_.begin(), order_.end(), before);
+    }
+    items_.clear();
+    for (const std::uint32_t i : order_) items_.push_back(found_[i]);
 }
 
 void FramePlanner::planItems(TextureCache& textures, const CameraView& view, FramePlan& out) {

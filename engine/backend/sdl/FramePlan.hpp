@@ -165,7 +165,9 @@ private:
         bool operator==(const LineFields&) const = default;
     };
 
-    std::vector<Item> items_;
+    std::vector<Item> found_;           // this frame's, in the order the scene gave them
+    std::vector<std::uint32_t> order_;  // the drawing order, as places in found_ (kept from frame to frame)
+    std::vector<Item> items_;           // found_ in drawing order
     std::vector<LineFields> lineFields_;
     LineMesh lines_;
     TurnedPictures turned_;

@@ -23,7 +23,9 @@
 // the sprite, a few pixels of margin around, and no more than the screen.
 //
 // Memory is bounded: at most kSlots pictures, each at most kMaxSide pixels
-// square (a larger sprite is left to the triangles); a slot's texture is
+// square (a larger sprite is left to the triangles; so is a turned sprite
+// beyond the kSlots-th in one frame: the game turns only the launcher, and
+// the second slot keeps the angle before the last); a slot's texture is
 // kept and reused for the next picture that fits, so a sprite that turns
 // every frame makes its pictures without allocating once the slots have
 // grown. A picture is kept while the sprite keeps its exact placement, so
@@ -52,7 +54,7 @@ struct TurnedQuad {
 
 class TurnedPictures {
 public:
-    static constexpr std::size_t kSlots = 4;
+    static constexpr std::size_t kSlots = 2;
     static constexpr int kMaxSide = 320;
     // Pixels kept around the shown part's bounds: SDL rounds the corners
     // to whole pixels and the texels to whole texels (at most about a pixel

@@ -22,6 +22,7 @@
 #include "engine/Material.hpp"
 #include "engine/SpriteMask.hpp"
 #include "engine/backend/sdl/ArtTextures.hpp"
+#include "engine/backend/sdl/OffscreenRenderer.hpp"
 #include "engine/backend/sdl/SceneDrawer.hpp"
 #include "engine/backend/sdl/SdlHandles.hpp"
 #include "engine/backend/sdl/TextureCache.hpp"
@@ -167,6 +168,25 @@ TEST(SdlTurnedSprites, LookAsSdlsOwnTrianglesDrawThem) {
     const std::size_t made = pictures.drawer.turnedPictures();
     pictures.draw(scene);
     EXPECT_EQ(pictures.drawer.turnedPictures(), made);
+}
+
+// Screenshots of other sizes make the renderer again: the pictures made
+// for turned sprites go with the old one, and the next screenshot of the
+// first size shows the same again.
+TEST(SdlTurnedSprites, ScreenshotsOfOtherSizesInBetweenChangeNothing) {
+    Textures textures;
+    addBackdropTextures(textures);
+    Engine::Sdl::OffscreenRenderer screenshots(textures.source());
+    Engine::Scene scene;
+    backdrop(scene);
+    Engine::Node& turned = spriteAt(scene, "glass", 240, 500, 64, "turned");
+    turned.setLocalRotation(30);
+    const Engine::Image first = screenshots.render(scene);
+    for (std::uint32_t side : {240u, 960u, 480u}) {
+        SCOPED_TRACE(side);
+        EXPECT_FALSE(screenshots.render(scene, side, side * 5 / 3).empty());
+        EXPECT_EQ(compare(screenshots.render(scene), first).pixels, 0);
+    }
 }
 
 TEST(SdlTurnedSprites, SomethingPassingOverATurnedSpriteRedrawsOnlyWhereItGoes) {
