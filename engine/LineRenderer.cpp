@@ -9,7 +9,11 @@ namespace Engine {
 
 using Tavolin::Core::Utils::Log;
 
-void LineRenderer::setPointCount(std::size_t count) { points_.resize(count); }
+void LineRenderer::setPointCount(std::size_t count) {
+    if (count == points_.size()) return;
+    points_.resize(count);
+    changed_();
+}
 
 bool LineRenderer::setPoint(std::size_t index, Vec2 point) {
     if (index >= points_.size()) {
@@ -21,7 +25,9 @@ bool LineRenderer::setPoint(std::size_t index, Vec2 point) {
         Log::error("LineRenderer: point " + std::to_string(index) + " is not a number; not set");
         return false;
     }
+    if (points_[index] == point) return true;
     points_[index] = point;
+    changed_();
     return true;
 }
 

@@ -11,6 +11,10 @@
 // The material names the shader the line was made with ("Particles/Additive"
 // for the display framework's plain colour lines) and carries its colour
 // properties; how the line blends is `blend`.
+//
+// The setters and non-const accessors count as changes of the scene's
+// drawing (see ChangeMark); the public fields do not, and a drawer that
+// keeps its plans compares them itself.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -28,7 +32,10 @@ class LineRenderer : public Sorting {
 public:
     enum class Blend { Alpha, Additive };
 
-    std::vector<Vec2>& points() { return points_; }
+    std::vector<Vec2>& points() {
+        changed_();
+        return points_;
+    }
     const std::vector<Vec2>& points() const { return points_; }
     std::size_t pointCount() const { return points_.size(); }
     // Grows with points at the node's origin, or drops the last ones; the
@@ -46,11 +53,21 @@ public:
     Blend blend = Blend::Alpha;
 
     const std::string& texture() const { return texture_; }
-    void setTexture(std::string_view name) { texture_ = name; }
+    void setTexture(std::string_view name) {
+        if (name == texture_) return;
+        texture_ = name;
+        changed_();
+    }
 
-    Material& material() { return material_; }
+    Material& material() {
+        changed_();
+        return material_;
+    }
     const Material& material() const { return material_; }
-    void setMaterial(Material material) { material_ = std::move(material); }
+    void setMaterial(Material material) {
+        material_ = std::move(material);
+        changed_();
+    }
 
 private:
     std::vector<Vec2> points_;

@@ -19,6 +19,8 @@ Node::Node(Scene& scene, std::string_view name, std::uint64_t serial, std::uint3
 
 Node::~Node() = default;
 
+void Node::changed() { scene_->noteChange(); }
+
 bool Node::activeInHierarchy() const {
     for (const Node* n = this; n; n = n->parent_) {
         if (!n->active_) return false;
@@ -40,6 +42,7 @@ Vec3 Node::worldPosition() const {
 }
 
 void Node::setWorldPosition(Vec3 p) {
+    changed();
     if (!parent_) {
         localPosition_ = p;
         return;
@@ -57,7 +60,10 @@ float Node::orientation() const {
     return r;
 }
 
-void Node::setOrientation(float degrees) { localRotation_ = degrees - (parent_ ? parent_->orientation() : 0.0f); }
+void Node::setOrientation(float degrees) {
+    changed();
+    localRotation_ = degrees - (parent_ ? parent_->orientation() : 0.0f);
+}
 
 Vec3 Node::lossyScale() const {
     Vec3 s{1, 1, 1};
@@ -94,6 +100,7 @@ bool Node::setParent(Node* parent) {
     const Vec3 world = worldPosition();
     const float turn = orientation();
     const Vec3 scale = lossyScale();
+    changed();
     detachFromParent();
     if (parent) {
         parent_ = parent;
@@ -118,7 +125,11 @@ Node* Node::findDescendant(std::string_view name) const {
 }
 
 SpriteRenderer& Node::addRenderer() {
-    if (!renderer_) renderer_ = std::make_unique<SpriteRenderer>();
+    changed();
+    if (!renderer_) {
+        renderer_ = std::make_unique<SpriteRenderer>();
+        renderer_->changed_.bind(&scene_->changes_);
+    }
     return *renderer_;
 }
 
@@ -128,20 +139,30 @@ BoxCollider2D& Node::addCollider() {
 }
 
 Camera& Node::addCamera() {
+    changed();
     if (!camera_) {
         camera_ = std::make_unique<Camera>(*this);
+        camera_->changed_.bind(&scene_->changes_);
         scene_->cameraAdded(*camera_);
     }
     return *camera_;
 }
 
 SpriteMask& Node::addMask() {
-    if (!mask_) mask_ = std::make_unique<SpriteMask>();
+    changed();
+    if (!mask_) {
+        mask_ = std::make_unique<SpriteMask>();
+        mask_->changed_.bind(&scene_->changes_);
+    }
     return *mask_;
 }
 
 LineRenderer& Node::addLineRenderer() {
-    if (!line_) line_ = std::make_unique<LineRenderer>();
+    changed();
+    if (!line_) {
+        line_ = std::make_unique<LineRenderer>();
+        line_->changed_.bind(&scene_->changes_);
+    }
     return *line_;
 }
 

@@ -16,6 +16,11 @@
 // scaled. setParent() keeps the world position, orientation and scale and
 // recomputes the local values (exact while the ancestors' scales are uniform
 // or unturned).
+//
+// What can change the drawing moves the scene's change count on
+// (Scene::changes()): the placement and active setters when the value
+// differs, a change of parent, a component added (and, through their own
+// marks, the drawn components' setters; see ChangeMark).
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -47,18 +52,34 @@ public:
 
     // The node's own flag, and whether it and all its ancestors are active.
     bool activeSelf() const { return active_; }
-    void setActive(bool on) { active_ = on; }
+    void setActive(bool on) {
+        if (on == active_) return;
+        active_ = on;
+        changed();
+    }
     bool activeInHierarchy() const;
     // destroy() has been asked for this node or an ancestor.
     bool destroyRequested() const { return destroyRequested_; }
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        if (p == localPosition_) return;
+        localPosition_ = p;
+        changed();
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        if (s == localScale_) return;
+        localScale_ = s;
+        changed();
+    }
     // Turn relative to the parent, degrees counter-clockwise.
     float localRotation() const { return localRotation_; }
-    void setLocalRotation(float degrees) { localRotation_ = degrees; }
+    void setLocalRotation(float degrees) {
+        if (degrees == localRotation_) return;
+        localRotation_ = degrees;
+        changed();
+    }
 
     Vec3 worldPosition() const;
     void setWorldPosition(Vec3 p);
@@ -117,6 +138,8 @@ private:
     friend class Scene;
     Node(Scene& scene, std::string_view name, std::uint64_t serial, std::uint32_t slot);
     void detachFromParent();
+    // Moves the scene's change count on.
+    void changed();
     void markDestroyed() {
         destroyRequested_ = true;
         retireIdentity();

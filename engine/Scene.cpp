@@ -1,6 +1,7 @@
 #include "engine/Scene.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -23,9 +24,17 @@ namespace {
 // ending: after this many rounds the rest is freed without further hooks.
 constexpr int kMaxEndOfLifeRounds = 64;
 
+// Each scene counts its changes from a start of its own, far from every
+// other scene's: a drawer that kept a plan of one scene never takes a new
+// scene (at the same address, say) for the same, unchanged one.
+std::uint64_t firstChangeCount() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(std::uint64_t{1} << 40, std::memory_order_relaxed);
+}
+
 }  // namespace
 
-Scene::Scene() {
+Scene::Scene() : changes_(firstChangeCount()) {
     nodes_.reserve(64);
     input_.reserve(16);
     keys_.reserve(16);
@@ -77,6 +86,7 @@ Node& Scene::createNode(std::string_view name, Node* parent) {
     // The constructor is private to the scene; the pointer is owned at once.
     nodes_[slot].reset(new Node(*this, name, nextSerial_++, slot));
     ++nodeCount_;
+    noteChange();
     Node& n = *nodes_[slot];
     if (parent) {
         n.parent_ = parent;
@@ -88,6 +98,7 @@ Node& Scene::createNode(std::string_view name, Node* parent) {
 
 void Scene::destroy(Node& node) {
     if (node.destroyRequested_) return;
+    noteChange();
     node.markDestroyed();
     for (Node* c : node.children_) destroy(*c);
     destroyPending_ = true;
@@ -128,7 +139,9 @@ void Scene::setScreenSize(Vec2 size) {
                      " refused");
         return;
     }
+    if (size == screenSize_) return;
     screenSize_ = size;
+    noteChange();
 }
 
 Camera* Scene::mainCamera() const {
@@ -170,6 +183,7 @@ int Scene::sortingLayerRank(std::string_view name) const {
 void Scene::setSortingLayers(std::vector<std::string> names) {
     if (names.empty()) names.emplace_back("Default");
     sortingLayers_ = std::move(names);
+    noteChange();
 }
 
 BoxCollider2D* Scene::overlapPoint(Vec2 world) const {

@@ -147,6 +147,17 @@ public:
     // picture is empty or no backend shows the scene.
     bool addTexture(std::string_view name, const Image& picture);
 
+    // Moves on whenever something that decides what is drawn may have
+    // changed: nodes made or destroyed, their placement, active flags and
+    // parents, components added, the drawn components' setters (see Node
+    // and ChangeMark), the sorting layers, the screen size. Never the same
+    // value for two scenes, so a drawer that kept a frame's plan may reuse
+    // it while the scene it planned reports the same count. (A line's
+    // public width, colour, loop and blend fields are outside it: the
+    // drawer compares those itself.)
+    std::uint64_t changes() const { return changes_; }
+    void noteChange() { ++changes_; }
+
     // The engine's own uniform random numbers (fixed seed: runs repeat).
     Tavolin::Core::Utils::Pcg32& random() { return random_; }
 
@@ -195,6 +206,7 @@ private:
     Tavolin::Core::Utils::Pcg32 random_{1};
     const Services* services_ = nullptr;
     Backend* backend_ = nullptr;
+    std::uint64_t changes_;  // see changes(); the nodes' components hold its address
 };
 
 }  // namespace Engine

@@ -4,6 +4,15 @@
 // driver, so it needs no display; the window case is the real frame path
 // (clear, sort, draw, present), the offscreen case adds the read-back of a
 // screenshot.
+//
+// The turned-launcher cases put the launcher arrow, turned, over the field,
+// on the window's own drawing path (SDL's software renderer drawing the
+// logical screen one to one, only what changed drawn again), and compare
+// turned sprites as SDL's triangles (pictures:0) with copies of pictures
+// made for them (pictures:1): while a bubble flies past the standing
+// launcher (the frames of a shot), and while the launcher turns every
+// frame (the aim dragged).
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,7 +24,9 @@
 #include "engine/SpriteRenderer.hpp"
 #include "engine/backend/sdl/ArtTextures.hpp"
 #include "engine/backend/sdl/OffscreenRenderer.hpp"
+#include "engine/backend/sdl/SceneDrawer.hpp"
 #include "engine/backend/sdl/SdlBackend.hpp"
+#include "engine/backend/sdl/TextureCache.hpp"
 #include "tests/bench/AllocCounter.hpp"
 
 namespace {
@@ -77,6 +88,85 @@ void BM_OffscreenFrame160Sprites(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(renderer.render(scene).pixels().data());
 }
 BENCHMARK(BM_OffscreenFrame160Sprites)->Unit(benchmark::kMillisecond);
+
+// The window's path without a window: the drawer keeping its pixels in a
+// surface of the logical screen (480 x 800, the window's layout), with the
+// art's pictures at one pixel per design unit.
+struct Canvas {
+    Engine::Sdl::SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, 480, 800, 32, SDL_PIXELFORMAT_ARGB8888)};
+    Engine::Sdl::RendererPtr renderer{surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr};
+    Art::ArtLibrary art;
+    Engine::Sdl::TextureCache textures{Engine::Sdl::artTextureSource(art, 1.0f)};
+    Engine::Sdl::SceneDrawer drawer;
+    Engine::Sdl::Redraw update(const Engine::Scene& scene) {
+        return drawer.update(scene, renderer.get(), textures, {480, 800}, true);
+    }
+};
+
+// A frame in which nothing changed: no plan, nothing drawn.
+void BM_StandingFrame160Sprites(benchmark::State& state) {
+    Canvas c;
+    if (!c.renderer) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    Engine::Scene scene;
+    fillField(scene);
+    c.update(scene);
+    const std::size_t plans = c.drawer.plans();
+    for (auto _ : state) benchmark::DoNotOptimize(c.update(scene));
+    state.counters["plans/frame"] =
+        static_cast<double>(c.drawer.plans() - plans) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_StandingFrame160Sprites)->Unit(benchmark::kMicrosecond);
+
+void BM_TurnedLauncher(benchmark::State& state) {
+    const bool pictures = state.range(0) != 0, turning = state.range(1) != 0;
+    Canvas c;
+    if (!c.renderer) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    c.drawer.setTurnedPictures(pictures);
+    Engine::Scene scene;
+    fillField(scene);
+    Engine::Node& launcher = scene.createNode("shootingArm");
+    launcher.setLocalPosition({0, (400 - 656) / 100.0f, 0});
+    Engine::SpriteRenderer& r = launcher.addRenderer();
+    r.setTexture("launcher");
+    r.setSize({0.8f, 2.64f});
+    r.setSortingOrder(4);
+    launcher.setLocalRotation(-31.7f);
+    Engine::Node& ball = scene.createNode("flying");
+    ball.addRenderer().setTexture("color_3");
+    ball.renderer()->setSize({0.36f, 0.36f});
+    ball.renderer()->setSortingOrder(5);
+    c.update(scene);  // uploads the textures
+
+    long long frame = 0, area = 0;
+    const std::size_t before = bench::allocationCount();
+    for (auto _ : state) {
+        const float t = static_cast<float>(frame++ % 120);
+        if (turning) {
+            launcher.setLocalRotation(-70 + t * (140.0f / 120));
+        } else {
+            // Up from the launcher and away, over the arrow.
+            ball.setLocalPosition({(t - 60) * 0.004f, (400 - 656 + t * 4.5f) / 100, 0});
+        }
+        c.update(scene);
+        area += c.drawer.redrawnArea();
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(bench::allocationCount() - before) / static_cast<double>(state.iterations());
+    state.counters["redrawn px/frame"] = static_cast<double>(area) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TurnedLauncher)
+    ->ArgNames({"pictures", "turning"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -91,8 +91,9 @@ bool sameLook(const FramePlan& pa, const Record& a, const FramePlan& pb, const R
     // What a copy shows follows from its rectangles, colour and texture
     // (unchanged while no texture is uploaded): a move that stays inside the
     // same whole pixels changes nothing.
-    if (a.upright != b.upright) return false;
+    if (a.upright != b.upright || a.turned != b.turned) return false;
     if (a.upright) return a.copy == b.copy;
+    // A turned sprite's picture follows from the same as its triangles.
     return sameColour(a.colour, b.colour) && a.u0 == b.u0 && a.v0 == b.v0 && a.u1 == b.u1 && a.v1 == b.v1 &&
            samePoint(a.p[0], b.p[0]) && samePoint(a.p[1], b.p[1]) && samePoint(a.p[2], b.p[2]) &&
            samePoint(a.p[3], b.p[3]);
@@ -101,6 +102,12 @@ bool sameLook(const FramePlan& pa, const Record& a, const FramePlan& pb, const R
 bool FramePlanner::plan(const Scene& scene, SDL_Renderer* renderer, TextureCache& textures, Vec2 screen,
                         FramePlan& out) {
     textures.setRenderer(renderer);
+    if (textures.drops() != textureDrops_) {
+        textureDrops_ = textures.drops();
+        turned_.forget();
+    }
+    turned_.beginFrame(renderer);
+    lineFields_.clear();
     snap_ = snapsToPixels(renderer, screen);
     CameraView view;
     if (!viewOf(scene, screen, view)) {
@@ -130,29 +137,59 @@ bool FramePlanner::viewOf(const Scene& scene, Vec2 screen, CameraView& view) con
     return std::fabs(view.half.x) > 0 && std::fabs(view.half.y) > 0;  // else a camera showing nothing
 }
 
+FramePlanner::LineFields::LineFields(const LineRenderer& l)
+    : line(&l),
+      startWidth(l.startWidth),
+      endWidth(l.endWidth),
+      startColor(l.startColor),
+      endColor(l.endColor),
+      loop(l.loop),
+      blend(static_cast<int>(l.blend)) {}
+
+bool FramePlanner::linesAsPlanned() const {
+    return std::all_of(lineFields_.begin(), lineFields_.end(),
+                       [](const LineFields& f) { return LineFields(*f.line) == f; });
+}
+
 void FramePlanner::collect(const Scene& scene) {
-    items_.clear();
+    found_.clear();
+    lineFields_.clear();
     scene.forEachNode([&](const Node& n) {
         const SpriteRenderer* sprite = n.renderer();
         const LineRenderer* line = n.lineRenderer();
+        if (line) lineFields_.emplace_back(*line);
         const bool drawSprite = sprite && sprite->enabled();
         const bool drawLine = line && line->enabled() && line->points().size() >= 2;
         if ((!drawSprite && !drawLine) || !n.activeInHierarchy()) return;
         const float depth = -n.worldPosition().z;
         const Node* mask = maskOf(n);
         if (drawSprite) {
-            items_.push_back({scene.sortingLayerRank(sprite->sortingLayerName()), sprite->sortingOrder(), depth,
+            found_.push_back({scene.sortingLayerRank(sprite->sortingLayerName()), sprite->sortingOrder(), depth,
                               n.serial(), &n, mask, false});
         }
         if (drawLine) {
-            items_.push_back({scene.sortingLayerRank(line->sortingLayerName()), line->sortingOrder(), depth,
+            found_.push_back({scene.sortingLayerRank(line->sortingLayerName()), line->sortingOrder(), depth,
                               n.serial(), &n, mask, true});
         }
     });
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-        return std::tie(a.layer, a.order, a.depth, a.serial, a.line) <
-               std::tie(b.layer, b.order, b.depth, b.serial, b.line);
-    });
+    // The drawing order. From one frame to the next it seldom changes: the
+    // last frame's order is tried first (a check in one pass), and the
+    // items are sorted only when it no longer holds. The keys are unique,
+    // so a strictly rising run is the one order there is.
+    auto before = [this](std::uint32_t a, std::uint32_t b) {
+        const Item& x = found_[a];
+        const Item& y = found_[b];
+        return std::tie(x.layer, x.order, x.depth, x.serial, x.line) < std::tie(y.layer, y.order, y.depth, y.serial, y.line);
+    };
+    bool kept = order_.size() == found_.size();
+    for (std::size_t k = 1; kept && k < order_.size(); ++k) kept = before(order_[k - 1], order_[k]);
+    if (!kept) {
+        order_.resize(found_.size());
+        for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
+        std::sort(order_.begin(), order_.end(), before);
+    }
+    items_.clear();
+    for (const std::uint32_t i : order_) items_.push_back(found_[i]);
 }
 
 void FramePlanner::planItems(TextureCache& textures, const CameraView& view, FramePlan& out) {
@@ -227,8 +264,13 @@ void FramePlanner::finish(const FramePlan& out, Record& rec, int w, int h) {
         for (int k = 0; k < 4; ++k) extend(rec.p[k], k == 0);
     }
     rec.bounds = pixelBounds(x0, y0, x1, y1, w, h);
+    if (rec.turned) {
+        // Its picture is all it touches (on whole pixels, inside the screen).
+        const SDL_FRect& d = rec.copy.dst;
+        rec.bounds = {static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
+    }
     if (rec.clipped) rec.bounds = intersection(rec.bounds, rec.clip);
-    rec.exact = !rec.line && rec.upright && rec.copy.dst.w == static_cast<float>(rec.copy.src.w) &&
+    rec.exact = !rec.line && (rec.upright || rec.turned) && rec.copy.dst.w == static_cast<float>(rec.copy.src.w) &&
                 rec.copy.dst.h == static_cast<float>(rec.copy.src.h);
 }
 
@@ -289,6 +331,12 @@ bool FramePlanner::planSprite(const Node& node, TextureCache& textures, const Ca
         // An opaque picture drawn at full alpha covers what is below exactly
         // as a blend would: it is copied without the per-pixel blend.
         rec.copy.plain = tex->opaque && rec.colour.a == 255;
+    } else if (snap_ && turnedOn_) {
+        // SDL's software renderer fills triangles with its slowest blend:
+        // a picture of the turned sprite, made once, is copied instead.
+        const TurnedQuad quad{rec.tex, rec.u0, rec.v0, rec.u1, rec.v1, {p[0], p[1], p[2], p[3]}};
+        rec.turned = turned_.copyOf(*tex, quad, rec.colour, static_cast<int>(view.screen.x),
+                                    static_cast<int>(view.screen.y), rec.copy);
     }
     return true;
 }

@@ -23,8 +23,10 @@
 #include "engine/backend/sdl/ScreenSpace.hpp"
 #include "engine/backend/sdl/SdlHandles.hpp"
 #include "engine/backend/sdl/TextureCache.hpp"
+#include "engine/backend/sdl/TurnedPictures.hpp"
 
 namespace Engine {
+class LineRenderer;
 class Node;
 class Scene;
 }  // namespace Engine
@@ -69,7 +71,10 @@ struct Record {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     SDL_FPoint p[4]{};
     bool upright = false;
-    Copy copy;  // when upright
+    // Not upright, drawn as a copy of a picture made for it (on the
+    // software renderer, see TurnedPictures).
+    bool turned = false;
+    Copy copy;  // when upright or turned
     // A line: its vertices and indices in the frame's lists.
     std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
@@ -77,8 +82,9 @@ struct Record {
     SDL_Rect bounds{};  // the logical pixels it can touch (clip and screen applied)
     // Drawing it clipped to any rectangle gives, inside the rectangle,
     // exactly the pixels of drawing it whole: true of copies at the
-    // picture's own size only (a scaled copy samples from where the clip
-    // cuts it, triangles and lines are left to SDL's rules).
+    // picture's own size only, turned ones included (a scaled copy samples
+    // from where the clip cuts it, triangles and lines are left to SDL's
+    // rules).
     bool exact = false;
 };
 
@@ -110,6 +116,17 @@ public:
     // This frame's plan into out (empty, false, when no camera shows
     // anything).
     bool plan(const Scene& scene, SDL_Renderer* renderer, TextureCache& textures, Vec2 screen, FramePlan& out);
+    // The lines' public fields (widths, colours, loop, blend: the scene does
+    // not count their changes) are what the last plan found. Meaningful
+    // while the scene counted no change since that plan (no line has gone).
+    bool linesAsPlanned() const;
+    // The renderer lost its targets: the turned sprites' pictures are gone.
+    void invalidate() { turned_.reset(); }
+    // Pictures of turned sprites made so far.
+    std::size_t turnedMade() const { return turned_.made(); }
+    // Off: turned sprites are drawn as SDL's triangles everywhere (what
+    // the pictures are measured and compared against).
+    void setTurnedPictures(bool on) { turnedOn_ = on; }
 
 private:
     struct Item {
@@ -137,10 +154,27 @@ private:
     bool clipOf(const Node* mask, const CameraView& view, SDL_Rect& clip);
     void finish(const FramePlan& out, Record& rec, int w, int h);
 
-    std::vector<Item> items_;
+    // A line's public fields as the last plan found them.
+    struct LineFields {
+        const LineRenderer* line;
+        float startWidth, endWidth;
+        Color startColor, endColor;
+        bool loop;
+        int blend;
+        explicit LineFields(const LineRenderer& l);
+        bool operator==(const LineFields&) const = default;
+    };
+
+    std::vector<Item> found_;           // this frame's, in the order the scene gave them
+    std::vector<std::uint32_t> order_;  // the drawing order, as places in found_ (kept from frame to frame)
+    std::vector<Item> items_;           // found_ in drawing order
+    std::vector<LineFields> lineFields_;
     LineMesh lines_;
+    TurnedPictures turned_;
+    std::size_t textureDrops_ = 0;  // the texture cache's drops() when the pictures were checked
     OnceLog warned_;
-    bool snap_ = false;  // copies on whole pixels this frame
+    bool snap_ = false;  // copies on whole pixels (and turned sprites as copies) this frame
+    bool turnedOn_ = true;
 };
 
 }  // namespace Engine::Sdl

@@ -35,6 +35,7 @@ struct OffscreenRenderer::Impl {
     bool prepare(std::uint32_t w, std::uint32_t h) {
         if (surface && surface->w == static_cast<int>(w) && surface->h == static_cast<int>(h)) return true;
         textures.setRenderer(nullptr);
+        drawer.invalidate();  // its pictures of turned sprites are the renderer's textures too
         renderer.reset();
         surface.reset(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32,
                                                      SDL_PIXELFORMAT_RGBA32));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Node.hpp"
+#include "engine/Scene.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "engine/backend/sdl/PixelRect.hpp"
 
@@ -50,7 +51,7 @@ void SceneDrawer::drawRecord(SDL_Renderer* renderer, const Record& rec) {
         ++drawn_;
         return;
     }
-    if (rec.upright) {
+    if (rec.upright || rec.turned) {
         if (!drawCopy(renderer, rec.copy)) {
             const std::string& name = rec.node->renderer()->texture();
             warned_.warning("copy:" + name, "SDL backend: drawing \"" + name + "\" failed: " + SDL_GetError());
@@ -84,6 +85,7 @@ void SceneDrawer::drawRecords(SDL_Renderer* renderer, std::size_t first) {
 void SceneDrawer::draw(const Scene& scene, SDL_Renderer* renderer, TextureCache& textures, Vec2 screen) {
     drawn_ = 0;
     if (!renderer || !(screen.x > 0) || !(screen.y > 0)) return;
+    planned_ = false;  // the window's next frame plans again
     if (planner_.plan(scene, renderer, textures, screen, frame_)) drawRecords(renderer, 0);
 }
 
@@ -92,11 +94,29 @@ SceneDrawer::Redraw SceneDrawer::update(const Scene& scene, SDL_Renderer* render
     drawn_ = 0;
     redrawnArea_ = 0;
     if (!renderer || !(screen.x > 0) || !(screen.y > 0)) return Redraw::Nothing;
-    planner_.plan(scene, renderer, textures, screen, frame_);  // a camera showing nothing: a black screen
     const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
     const bool oneToOne = outW == w && outH == h && SDL_GetRenderTarget(renderer) == nullptr;
+
+    // Nothing that decides the picture changed since the last plan (the
+    // scene counts its changes; textures dropped, another renderer or size
+    // would make pointers or places in the plan wrong): the plan stands,
+    // and unless the window's pixels were lost there is nothing to draw.
+    const bool standing = planned_ && &scene == plannedScene_ && scene.changes() == plannedChanges_ &&
+                          textures.drops() == plannedDrops_ && renderer == lastRenderer_ && w == lastW_ &&
+                          h == lastH_ && outW == lastOutW_ && outH == lastOutH_ && planner_.linesAsPlanned();
+    if (standing && !wholeNext_) return Redraw::Nothing;
+    if (standing) {
+        frame_ = last_;  // into the kept lists: no allocation
+    } else {
+        planner_.plan(scene, renderer, textures, screen, frame_);  // a camera showing nothing: a black screen
+        ++plans_;
+        planned_ = true;
+        plannedScene_ = &scene;
+        plannedChanges_ = scene.changes();
+        plannedDrops_ = textures.drops();
+    }
 
     // A texture uploaded since the last frame may sit where a dropped one
     // was: pointers in the last plan and in the composition no longer say

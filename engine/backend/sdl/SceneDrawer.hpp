@@ -13,9 +13,11 @@
 // through the node's world transform (rotation, scale, flips), showing the
 // main material's texture window (offset and scale in texture space, origin
 // at the picture's top-left corner, v downwards, as sheets lay their frames
-// out) tinted by its colour and alpha. Everything goes through
-// SDL_RenderGeometry, so any transform draws correctly on every renderer,
-// the software one included.
+// out) tinted by its colour and alpha. Upright ones are plain copies, the
+// rest go through SDL_RenderGeometry, so any transform draws correctly on
+// every renderer, the software one included; there, a turned sprite is a
+// copy of a picture of it that SDL's triangles drew once (TurnedPictures:
+// the same look, at a fraction of the cost).
 //
 // Masks: a sprite or line below a node that carries an enabled SpriteMask
 // (a descendant; the mask node's own sprite is the window's frame and is not
@@ -33,7 +35,10 @@
 // drawn again, over the window's kept pixels. A texture uploaded since the
 // last frame makes it draw whole (a new texture may sit where a dropped one
 // was). The scratch lists are kept between frames: drawing a steady scene
-// does not allocate.
+// does not allocate. A frame in which the scene counted no change
+// (Scene::changes()) and nothing else the plan rests on moved (renderer,
+// sizes, dropped textures, a line's public fields) is not planned at all:
+// the last plan stands.
 //
 // On the software renderer drawing the logical screen one to one, upright
 // copies land on whole pixels, their position and size each rounded (the
@@ -42,10 +47,12 @@
 // then, blended scaled). Sub-pixel drift then compares as no change.
 //
 // Its parts, each in a file of its own: the plan and the planner
-// (FramePlan), a line's triangles (LineMesh), where a frame differs from
-// the last (ChangedRects), the composed still layers (StillLayers). This
-// file draws a plan, whole or in part, and decides which.
+// (FramePlan), a line's triangles (LineMesh), the turned sprites' pictures
+// (TurnedPictures), where a frame differs from the last (ChangedRects), the
+// composed still layers (StillLayers). This file draws a plan, whole or in
+// part, and decides which.
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/Vector.hpp"
 #include "engine/backend/sdl/ChangedRects.hpp"
@@ -81,9 +88,12 @@ public:
     // The next update() draws whole: the window's pixels were lost or are
     // not known (exposed, resized, restored).
     void redrawAll() { wholeNext_ = true; }
-    // The renderer lost its targets: the composed still layers are gone too.
+    // The renderer lost its targets: the composed still layers and the
+    // turned sprites' pictures are gone too.
     void invalidate() {
         still_.reset();
+        planner_.invalidate();
+        planned_ = false;
         wholeNext_ = true;
     }
 
@@ -92,6 +102,16 @@ public:
     std::size_t drawn() const { return drawn_; }
     // Logical pixels the last update() drew again (rectangles may overlap).
     long long redrawnArea() const { return redrawnArea_; }
+    // Frames update() planned, and pictures of turned sprites made, so far
+    // (for tests and benchmarks).
+    std::size_t plans() const { return plans_; }
+    std::size_t turnedPictures() const { return planner_.turnedMade(); }
+    // Off: turned sprites are SDL's triangles on every renderer (for
+    // comparing against them).
+    void setTurnedPictures(bool on) {
+        planner_.setTurnedPictures(on);
+        planned_ = false;
+    }
 
 private:
     void drawRecord(SDL_Renderer* renderer, const Record& rec);
@@ -116,6 +136,12 @@ private:
     SDL_Rect clipNow_{};
 
     bool wholeNext_ = true;
+    // What the plan in last_ was made from, while planned_.
+    bool planned_ = false;
+    const Scene* plannedScene_ = nullptr;
+    std::uint64_t plannedChanges_ = 0;
+    std::size_t plannedDrops_ = 0;
+    std::size_t plans_ = 0;
     SDL_Renderer* lastRenderer_ = nullptr;
     std::size_t lastUploads_ = 0;
     int lastW_ = 0, lastH_ = 0, lastOutW_ = 0, lastOutH_ = 0;

@@ -13,11 +13,49 @@ using Tavolin::Core::Utils::Log;
 namespace {
 // Bytes converted at a time on upload.
 constexpr int kBandBytes = 64 * 1024;
+
+// The smallest rectangle holding every pixel that is not fully
+// transparent. Each row is read only from its ends inwards to what has
+// shown so far, so the work is about the transparent margin, not the
+// picture.
+SDL_Rect shownPart(const TexturePixels& px) {
+    auto alpha = [&px](int x, int y) {
+        return px.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(px.width) + static_cast<std::size_t>(x)) * 4 + 3];
+    };
+    auto rowShows = [&](int y) {
+        for (int x = 0; x < px.width; ++x) {
+            if (alpha(x, y) != 0) return true;
+        }
+        return false;
+    };
+    int y0 = 0;
+    while (y0 < px.height && !rowShows(y0)) ++y0;
+    if (y0 == px.height) return {};
+    int y1 = px.height;
+    while (!rowShows(y1 - 1)) --y1;
+    int x0 = px.width, x1 = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = 0; x < x0; ++x) {
+            if (alpha(x, y) != 0) {
+                x0 = x;
+                break;
+            }
+        }
+        for (int x = px.width - 1; x >= x1; --x) {
+            if (alpha(x, y) != 0) {
+                x1 = x + 1;
+                break;
+            }
+        }
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 }  // namespace
 
 void TextureCache::setRenderer(SDL_Renderer* renderer) {
     if (renderer == renderer_) return;
     entries_.clear();
+    ++drops_;
     renderer_ = renderer;
 }
 
@@ -29,11 +67,13 @@ const TextureCache::Entry* TextureCache::get(std::string_view name) {
 
 void TextureCache::invalidate() {
     std::erase_if(entries_, [](const auto& kv) { return kv.second.texture != nullptr; });
+    ++drops_;
 }
 
 void TextureCache::put(std::string_view name, const Image& picture) {
     runtime_.insert_or_assign(std::string(name), picture);
     if (auto it = entries_.find(name); it != entries_.end()) entries_.erase(it);
+    ++drops_;
 }
 
 std::size_t TextureCache::loaded() const {
@@ -68,6 +108,7 @@ TextureCache::Entry TextureCache::load(std::string_view name) {
     const std::size_t n = static_cast<std::size_t>(px->width) * static_cast<std::size_t>(px->height);
     bool opaque = true;
     for (std::size_t i = 0; i < n && opaque; ++i) opaque = px->rgba[i * 4 + 3] == 255;
+    const SDL_Rect content = opaque ? SDL_Rect{0, 0, px->width, px->height} : shownPart(*px);
     TexturePtr texture(
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, px->width, px->height));
     if (!texture) {
@@ -95,7 +136,7 @@ TextureCache::Entry TextureCache::load(std::string_view name) {
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     ++uploads_;
-    return {std::move(texture), px->width, px->height, opaque};
+    return {std::move(texture), px->width, px->height, opaque, content};
 }
 
 }  // namespace Engine::Sdl

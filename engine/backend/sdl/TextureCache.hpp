@@ -28,6 +28,9 @@ public:
         int width = 0;
         int height = 0;
         bool opaque = false;  // every pixel fully covered: can be copied without blending
+        // The pixels that are not fully transparent, as the smallest
+        // rectangle holding them (empty for a picture that shows nothing).
+        SDL_Rect content{};
     };
 
     explicit TextureCache(TextureSource source) : source_(std::move(source)) {}
@@ -45,6 +48,10 @@ public:
 
     // Textures uploaded so far, again after invalidate() included.
     std::size_t uploads() const { return uploads_; }
+    // Moves on whenever an entry handed out before may have been dropped
+    // (another renderer, invalidate(), put()): a texture pointer kept from
+    // before may then be gone, or name another picture.
+    std::size_t drops() const { return drops_; }
     std::size_t loaded() const;
 
 private:
@@ -59,6 +66,7 @@ private:
     std::unordered_map<std::string, Entry, Hash, std::equal_to<>> entries_;
     std::unordered_map<std::string, Image, Hash, std::equal_to<>> runtime_;
     std::size_t uploads_ = 0;
+    std::size_t drops_ = 0;
 };
 
 }  // namespace Engine::Sdl
