@@ -18,6 +18,7 @@
 #include "tween/TweenButton.hpp"
 #include "engine/backend/sdl/ArtTextures.hpp"
 #include "engine/backend/sdl/OffscreenRenderer.hpp"
+#include "game/GameLogic.hpp"
 #include "game/MainPage.hpp"
 #include "shell/HelpPage.hpp"
 #include "shell/HighPage.hpp"
@@ -177,6 +178,28 @@ TEST_F(KeyScreensTest, TheRoundRingGoesRoundTheSoundSwitch) {
     EXPECT_TRUE(gold(at(image, x + 32 + 5, y)));
     EXPECT_TRUE(gold(at(image, x, y - 32 - 5)));
     EXPECT_FALSE(ringAround(image, high->RankButton.get()->worldX(), high->RankButton.get()->worldY()));
+}
+
+// A kept run puts "continue" at the head of the menu's column, the ring on it
+// first; the column still clears the bottom bar.
+TEST_F(KeyScreensTest, TheMenuOffersAKeptRunFirst) {
+    settle();
+    stage().GoToPage(GameConfig::MAIN_INDEX);
+    settle();
+    MainPage* game = pageAs<MainPage>();
+    ASSERT_NE(game, nullptr);
+    game->handleCloseLevelTip();
+    ASSERT_TRUE(runUntil([&] { return game->gameLogic() && game->gameLogic()->canShoot(); }, 600));
+    restartGame();
+    settle();
+    MenuPage* menu = pageAs<MenuPage>();
+    ASSERT_NE(menu, nullptr);
+    key(Key::Down);
+    ASSERT_EQ(focus().ringButton(), menu->ContinueButton.get());
+    const Engine::Image image = shot("menu-continue");
+    const float x = menu->ContinueButton.get()->worldX();
+    EXPECT_TRUE(ringAround(image, x, menu->ContinueButton.get()->worldY()));
+    EXPECT_FALSE(ringAround(image, x, menu->PlayButton.get()->worldY()));
 }
 
 }  // namespace
