@@ -14,6 +14,7 @@
 
 #include "art/ArtLibrary.hpp"
 #include "data/GameConfig.hpp"
+#include "data/GameData.hpp"
 #include "display/SimpleButton.hpp"
 #include "tween/TweenButton.hpp"
 #include "engine/backend/sdl/ArtTextures.hpp"
@@ -200,6 +201,28 @@ TEST_F(KeyScreensTest, TheMenuOffersAKeptRunFirst) {
     const float x = menu->ContinueButton.get()->worldX();
     EXPECT_TRUE(ringAround(image, x, menu->ContinueButton.get()->worldY()));
     EXPECT_FALSE(ringAround(image, x, menu->PlayButton.get()->worldY()));
+}
+
+}  // namespace
+
+namespace {
+
+// The table of the best runs under the best score: ten rows, the player's
+// own best in gold, a name the letters lack shown with blanks.
+TEST_F(KeyScreensTest, TheHighScorePageShowsTheTable) {
+    GameData& store = GameData::getInstance();
+    store.playerName("ANNA");
+    const char* names[] = {"ANNA", "BO", "Zoë 😀", "ANNA", "KAI", "LU", "MAX", "NOOR", "OLE", "PIA"};
+    for (int i = 0; i < 10; ++i) store.scoreTable().offer({names[i], 9000 - i * 700, 12 - i, 1700000000 + i});
+    store.saveHighSore(store.scoreMode_Index, 9000, false);
+    settle();
+    stage().GoToPage(GameConfig::HIGH_INDEX);
+    settle();
+    HighPage* high = pageAs<HighPage>();
+    ASSERT_NE(high, nullptr);
+    EXPECT_EQ(high->ownRow, 0);
+    EXPECT_EQ(high->tableRows.size(), 10u);
+    shot("high-table");
 }
 
 }  // namespace
