@@ -15,6 +15,8 @@
 using Tavolin::Core::Events::handler;
 using Tavolin::Core::Utils::Log;
 
+static_assert(std::string_view(MainPage::CONTINUE_PARA) == RunStore::CONTINUE_PARA);
+
 void MainPage::saveRun() {
     const GameLogic* logic = gameLogic();
     if (!logic || logic->gameStatus() != GameLogic::GAME_STATUS_STARTED) return;

@@ -50,6 +50,9 @@ class RunStore {
 public:
     static constexpr const char* KEY = "SavedRun";
     static constexpr const char* FURTHEST_KEY = "FurthestLevel";
+    // The game page's parameter that goes on with the kept run (the menu
+    // sets it without knowing the page).
+    static constexpr const char* CONTINUE_PARA = "continue";
     // Levels beyond this are not believed from storage (the rules' points
     // multiply by the level).
     static constexpr int MAX_LEVEL = 9999;

@@ -1,12 +1,14 @@
 #include "shell/MenuPage.hpp"
 
 #include "data/GameConfig.hpp"
+#include "data/GameData.hpp"
 #include "display/DisplayObjectContainer.hpp"
 #include "display/ParaReader.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Services.hpp"
 #include "engine/backend/Backend.hpp"
+#include "game/SavedRun.hpp"
 #include "shell/PageParts.hpp"
 #include "shell/Stage.hpp"
 #include "tween/TweenButton.hpp"
@@ -19,7 +21,12 @@ namespace Para = Tavolin::Core::Display::Para;
 
 namespace {
 constexpr std::string_view kOwner = "MenuPage";
-}
+// The column with the continue button on top (in the template where the
+// play button is): it starts this much higher and its buttons are this far
+// apart, design units, so five fit between the logo and the bottom bar.
+constexpr float kColumnRaise = 35;
+constexpr float kColumnStep = 78;
+}  // namespace
 
 void MenuPage::onBind(const Hashtable& fields) {
     PageInterface::onBind(fields);
@@ -27,10 +34,12 @@ void MenuPage::onBind(const Hashtable& fields) {
     buttomIcon = Para::part<DisplayObject>(fields, kOwner, "buttomIcon");
     SoundBtn = Para::part<TweenButton>(fields, kOwner, "SoundBtn");
     SoundX = Para::node(fields, kOwner, "SoundX");
+    ContinueButton = Para::part<SimpleButton>(fields, kOwner, "ContinueButton");
     PlayButton = Para::part<SimpleButton>(fields, kOwner, "PlayButton");
     HighScoreButton = Para::part<SimpleButton>(fields, kOwner, "HighScoreButton");
     HelpButton = Para::part<SimpleButton>(fields, kOwner, "HelpButton");
     QuitButton = Para::part<SimpleButton>(fields, kOwner, "QuitButton");
+    ContinueTxt = Para::part<DisplayObjectContainer>(fields, kOwner, "ContinueTxt");
     PlayTxt = Para::part<DisplayObjectContainer>(fields, kOwner, "PlayTxt");
     HighScoreTxt = Para::part<DisplayObjectContainer>(fields, kOwner, "HighScoreTxt");
     HelpTxt = Para::part<DisplayObjectContainer>(fields, kOwner, "HelpTxt");
@@ -46,19 +55,36 @@ void MenuPage::OnInit(int pageIndex) {
         if (b) addChildAdapte(b, false);
     };
     fitted(SoundBtn.get());
+    fitted(ContinueButton.get());
     fitted(PlayButton.get());
     fitted(HighScoreButton.get());
     fitted(HelpButton.get());
     fitted(QuitButton.get());
+    const bool kept = RunStore(GameData::getInstance().prefs()).hasRun();
+    layoutColumn(kept);
+    PageParts::liftMainButton(ContinueButton.get());
     PageParts::liftMainButton(PlayButton.get());
     PageParts::liftMainButton(HighScoreButton.get());
     PageParts::liftMainButton(HelpButton.get());
     PageParts::liftMainButton(QuitButton.get());
+    // Off after it was added (adding a child puts it on).
+    if (SimpleButton* b = ContinueButton.get(); b && !kept) b->node().setActive(false);
 
+    PageParts::addLabel(*this, ContinueTxt.get(), "Continue", PageParts::buttonLabel(17));
     PageParts::addLabel(*this, PlayTxt.get(), "play game", PageParts::buttonLabel(16));
     PageParts::addLabel(*this, HighScoreTxt.get(), "High Score", PageParts::buttonLabel(17));
     PageParts::addLabel(*this, HelpTxt.get(), "Game Help", PageParts::buttonLabel(17));
     PageParts::addLabel(*this, QuitTxt.get(), "Quit Game", PageParts::buttonLabel(17));
+}
+
+void MenuPage::layoutColumn(bool withContinue) {
+    SimpleButton* cont = ContinueButton.get();
+    if (!withContinue || !cont) return;
+    float y = cont->y() - kColumnRaise;
+    for (SimpleButton* b : {cont, PlayButton.get(), HighScoreButton.get(), HelpButton.get(), QuitButton.get()}) {
+        if (b) b->y(y);
+        y += kColumnStep;
+    }
 }
 
 void MenuPage::OnShow(const Hashtable& Para) {
@@ -71,6 +97,7 @@ void MenuPage::OnShow(const Hashtable& Para) {
 
 void MenuPage::wireButtons(bool on) {
     PageParts::onMouseUp<&MenuPage::SoundBtnHandle>(*this, SoundBtn.get(), on);
+    PageParts::onMouseUp<&MenuPage::ContinueHandle>(*this, ContinueButton.get(), on);
     PageParts::onMouseUp<&MenuPage::PlayHandle>(*this, PlayButton.get(), on);
     PageParts::onMouseUp<&MenuPage::HighHandle>(*this, HighScoreButton.get(), on);
     PageParts::onMouseUp<&MenuPage::HelpHandle>(*this, HelpButton.get(), on);
@@ -80,6 +107,14 @@ void MenuPage::wireButtons(bool on) {
 void MenuPage::SoundBtnHandle() {
     PageParts::playButtonSound(*this);
     PageParts::switchSound(*this, SoundX.get());
+}
+
+void MenuPage::ContinueHandle() {
+    PageParts::playButtonSound(*this);
+    // The game page reads the kept run itself; one that cannot be read by
+    // then starts a new series there.
+    const Hashtable go{{RunStore::CONTINUE_PARA, true}};
+    if (Stage* s = Stage::of(*this)) s->GoToPage(GameConfig::MAIN_INDEX, &go);
 }
 
 void MenuPage::PlayHandle() {

@@ -32,7 +32,7 @@ Hashtable buttonLabel(int fontWidth) {
 }
 
 ImageText* addLabel(PageInterface& page, DisplayObjectContainer* holder, std::string_view text, const Hashtable& para,
-                    Rows rows) {
+                    Rows rows, std::string_view font) {
     Stage* stage = Stage::of(page);
     if (!stage || !holder) {
         Log::error("Page label \"" + std::string(text) + "\": no stage or no holder");
@@ -47,9 +47,9 @@ ImageText* addLabel(PageInterface& page, DisplayObjectContainer* holder, std::st
     }
     holder->addChild(label, true);
     if (rows == Rows::BetweenWords) {
-        label->InitWords("font2", text, &para);
+        label->InitWords(font, text, &para);
     } else {
-        label->Init("font2", text, &para);
+        label->Init(font, text, &para);
     }
     return label;
 }

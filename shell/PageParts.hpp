@@ -54,7 +54,8 @@ enum class Rows { AtAnyGlyph, BetweenWords };
 // with "font2", text and para. Null (logged) off the stage or without a
 // holder or template.
 Tavolin::Core::Fonts::ImageText* addLabel(PageInterface& page, Tavolin::Core::Display::DisplayObjectContainer* holder,
-                                          std::string_view text, const Hashtable& para, Rows rows = Rows::AtAnyGlyph);
+                                          std::string_view text, const Hashtable& para, Rows rows = Rows::AtAnyGlyph,
+                                          std::string_view font = "font2");
 
 // The bottom frame and icon: added to the page with screen fitting, then
 // both moved up by the cut-off height h, the frame back down by 2 when

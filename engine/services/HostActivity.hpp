@@ -11,6 +11,9 @@ class HostActivity {
 public:
     virtual ~HostActivity() = default;
     virtual void onEvent(const std::string& command, const std::string& argument) = 0;
+    // Whether "ShowLeaderBoard" shows a leaderboard of the host's own; the
+    // game shows its table of the best runs where it does not (the desktop).
+    virtual bool ownLeaderboard() const { return false; }
 };
 
 }  // namespace Engine

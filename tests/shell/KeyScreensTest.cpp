@@ -14,10 +14,12 @@
 
 #include "art/ArtLibrary.hpp"
 #include "data/GameConfig.hpp"
+#include "data/GameData.hpp"
 #include "display/SimpleButton.hpp"
 #include "tween/TweenButton.hpp"
 #include "engine/backend/sdl/ArtTextures.hpp"
 #include "engine/backend/sdl/OffscreenRenderer.hpp"
+#include "game/GameLogic.hpp"
 #include "game/MainPage.hpp"
 #include "shell/HelpPage.hpp"
 #include "shell/HighPage.hpp"
@@ -177,6 +179,50 @@ TEST_F(KeyScreensTest, TheRoundRingGoesRoundTheSoundSwitch) {
     EXPECT_TRUE(gold(at(image, x + 32 + 5, y)));
     EXPECT_TRUE(gold(at(image, x, y - 32 - 5)));
     EXPECT_FALSE(ringAround(image, high->RankButton.get()->worldX(), high->RankButton.get()->worldY()));
+}
+
+// A kept run puts "continue" at the head of the menu's column, the ring on it
+// first; the column still clears the bottom bar.
+TEST_F(KeyScreensTest, TheMenuOffersAKeptRunFirst) {
+    settle();
+    stage().GoToPage(GameConfig::MAIN_INDEX);
+    settle();
+    MainPage* game = pageAs<MainPage>();
+    ASSERT_NE(game, nullptr);
+    game->handleCloseLevelTip();
+    ASSERT_TRUE(runUntil([&] { return game->gameLogic() && game->gameLogic()->canShoot(); }, 600));
+    restartGame();
+    settle();
+    MenuPage* menu = pageAs<MenuPage>();
+    ASSERT_NE(menu, nullptr);
+    key(Key::Down);
+    ASSERT_EQ(focus().ringButton(), menu->ContinueButton.get());
+    const Engine::Image image = shot("menu-continue");
+    const float x = menu->ContinueButton.get()->worldX();
+    EXPECT_TRUE(ringAround(image, x, menu->ContinueButton.get()->worldY()));
+    EXPECT_FALSE(ringAround(image, x, menu->PlayButton.get()->worldY()));
+}
+
+}  // namespace
+
+namespace {
+
+// The table of the best runs under the best score: ten rows, the player's
+// own best in gold, a name the letters lack shown with blanks.
+TEST_F(KeyScreensTest, TheHighScorePageShowsTheTable) {
+    GameData& store = GameData::getInstance();
+    store.playerName("ANNA");
+    const char* names[] = {"ANNA", "BO", "Zoë 😀", "ANNA", "KAI", "LU", "MAX", "NOOR", "OLE", "PIA"};
+    for (int i = 0; i < 10; ++i) store.scoreTable().offer({names[i], 9000 - i * 700, 12 - i, 1700000000 + i});
+    store.saveHighSore(store.scoreMode_Index, 9000, false);
+    settle();
+    stage().GoToPage(GameConfig::HIGH_INDEX);
+    settle();
+    HighPage* high = pageAs<HighPage>();
+    ASSERT_NE(high, nullptr);
+    EXPECT_EQ(high->ownRow, 0);
+    EXPECT_EQ(high->tableRows.size(), 10u);
+    shot("high-table");
 }
 
 }  // namespace
