@@ -1,6 +1,7 @@
 #include "platform/UHttp.hpp"
 
 #include <httplib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <deque>
@@ -37,7 +38,7 @@ protected:
     void SetUp() override {
         PlatformFixture::SetUp();
         cache = std::filesystem::path(::testing::TempDir()) /
-                ("uhttp-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())) / "Resources";
+                ("uhttp-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())) / "Resources";
         std::filesystem::remove_all(cache.parent_path());
         server.set_keep_alive_max_count(1);
         server.Get(R"(/images/icon/(.+))", [this](const httplib::Request& req, httplib::Response& res) {

@@ -3,6 +3,7 @@
 // activity that writes its commands down, and the promotion settings in
 // the memory store, as the configuration answer would leave them.
 #include <httplib.h>
+#include <unistd.h>
 
 #include <string>
 #include <thread>
@@ -47,7 +48,7 @@ protected:
         prefs.setString("ImageServiceHost", base);
         serverForRun = base;
         cacheDir = std::filesystem::temp_directory_path() /
-                   ("bubbles-promo-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ("bubbles-promo-" + std::to_string(::getpid()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(cacheDir);
         std::filesystem::create_directories(cacheDir);

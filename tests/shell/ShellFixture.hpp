@@ -6,6 +6,7 @@
 // on show after the first frame). A restart keeps the settings and the
 // device, as a new process on the same disk would.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -39,7 +40,7 @@ protected:
 
     void SetUp() override {
         cacheDir = std::filesystem::temp_directory_path() /
-                   ("bubbles-shell-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ("bubbles-shell-" + std::to_string(::getpid()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(cacheDir);
         std::filesystem::create_directories(cacheDir);
