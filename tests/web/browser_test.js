@@ -124,7 +124,7 @@ async function framesAfter(page, ms) {
 
     // Play.
     const menuMiddle = await region(page, 100, 250, 280, 250);
-    await tap(page, 240, 314);
+    await tap(page, 240, 260);  // "play game"
     await sleep(2500);
     await page.screenshot({ path: path.join(outDir, `${mode}-level.png`) });
     check(differs(menuMiddle, await region(page, 100, 250, 280, 250)), "play game leaves the menu");
@@ -172,7 +172,7 @@ async function framesAfter(page, ms) {
     check(!!id(stored) && id(after) === id(stored), "the stored install id survives a reload", id(after));
 
     // Play budget: the main thread's share of each frame in a level.
-    await tap(page, 240, 314);
+    await tap(page, 240, 260);  // "play game"
     await sleep(2000);
     const s0 = await page.evaluate("window.bubblesStats");
     const t0 = Date.now();
