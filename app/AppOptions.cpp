@@ -24,6 +24,11 @@ const char* AppOptions::usage() {
            "  --seed N           deal the games of seed N (the log's \"seed N\" line of a run);\n"
            "                     default: a new seed at every start\n"
            "  --verbose          log what the game does, not only warnings and errors\n"
+           "  --trace FILE       write every event of the game to FILE, one JSON line each\n"
+           "  --record FILE      record the game (seed and input) to FILE, to replay it\n"
+           "  --replay FILE      play a recorded game again, frame for frame (in a window,\n"
+           "                     or with --headless); recorded and replayed games run\n"
+           "                     offline on fresh settings\n"
            "  --version          print the version\n"
            "  --help             this text\n";
 }
@@ -89,10 +94,36 @@ AppOptions::Result AppOptions::parse(int argc, const char* const* argv, AppOptio
             const char* v = value();
             if (!v) return Result::Error;
             o.screenshot = std::filesystem::path(v);
+        } else if (arg == "--trace" || arg == "--record" || arg == "--replay") {
+            const char* v = value();
+            if (!v) return Result::Error;
+            if (!*v) {
+                error = "bubbles: " + std::string(arg) + " needs a file";
+                return Result::Error;
+            }
+            (arg == "--trace" ? o.trace : arg == "--record" ? o.record : o.replay) = std::filesystem::path(v);
         } else {
             error = "bubbles: unknown argument '" + std::string(arg) + "' (see --help)";
             return Result::Error;
         }
     }
-    return Result::Run;
+    return exactRunProblem(o, error) ? Result::Error : Result::Run;
+}
+
+bool AppOptions::exactRunProblem(const AppOptions& o, std::string& error) {
+    if (!o.record && !o.replay) return false;
+    const char* what = o.record ? "--record" : "--replay";
+    if (o.record && o.replay) {
+        error = "bubbles: --record and --replay cannot be used together";
+    } else if (o.dataDir) {
+        error = std::string("bubbles: ") + what +
+                " cannot be used with --data-dir: a recorded game runs on fresh settings";
+    } else if (o.server) {
+        error = std::string("bubbles: ") + what + " cannot be used with --server: a recorded game runs offline";
+    } else if (o.replay && o.seed) {
+        error = "bubbles: --replay cannot be used with --seed: the record holds its seed";
+    } else {
+        return false;
+    }
+    return true;
 }

@@ -18,6 +18,12 @@ struct AppOptions {
     // The random seed of this run (the level deals); none: one from the
     // system's entropy.
     std::optional<std::uint64_t> seed;
+    // Every event of the game, one JSON line each (README: the game's trace).
+    std::optional<std::filesystem::path> trace;
+    // A game recorded, or one played again (app/RecordFile.hpp); both run
+    // offline on a fresh temporary settings store.
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> replay;
 
     // The log's verbosity for this run: warnings and errors only, unless
     // --verbose asks for every line (debug lines included).
@@ -29,6 +35,9 @@ struct AppOptions {
     // On Error, error holds one line naming the argument.
     static Result parse(int argc, const char* const* argv, AppOptions& out, std::string& error);
     static const char* usage();
+    // Options that a recorded or replayed game cannot honour; true with the
+    // error line set.
+    static bool exactRunProblem(const AppOptions& options, std::string& error);
     // "bubbles " and the project's version (app/Version.hpp), for --version.
     static const char* versionLine();
 };

@@ -106,21 +106,25 @@ Art::ArtOptions artOptions() {
 }  // namespace
 
 // The data folder, the settings store in it and the device's install id.
+// (A recorded or replayed game's device is the record's: no install id.)
 struct Game::Settings {
 #ifdef __EMSCRIPTEN__
-    explicit Settings(const std::optional<std::filesystem::path>& dataDir)
-        : files(Engine::Files::fromEnvironment(dataDir)), prefs(Engine::localStorageSlot(kStorageItem)), device(prefs) {
+    Settings(const std::optional<std::filesystem::path>& dataDir, bool systemDevice)
+        : files(Engine::Files::fromEnvironment(dataDir)), prefs(Engine::localStorageSlot(kStorageItem)) {
         files.ensureDirectories();
+        if (systemDevice) device.emplace(prefs);
     }
     const Engine::Files files;
     Engine::WebPrefs prefs;
 #else
-    explicit Settings(const std::optional<std::filesystem::path>& dataDir)
-        : files(Engine::Files::fromEnvironment(dataDir)), prefs((files.ensureDirectories(), files.prefsPath())), device(prefs) {}
+    Settings(const std::optional<std::filesystem::path>& dataDir, bool systemDevice)
+        : files(Engine::Files::fromEnvironment(dataDir)), prefs((files.ensureDirectories(), files.prefsPath())) {
+        if (systemDevice) device.emplace(prefs);
+    }
     const Engine::Files files;
     Engine::SqlitePrefs prefs;
 #endif
-    Engine::SystemDevice device;
+    std::optional<Engine::SystemDevice> device;
 };
 
 // A data folder of one windowless run, removed with everything in it at the
@@ -141,8 +145,8 @@ struct Game::TempDataDir {
     TempDataDir& operator=(const TempDataDir&) = delete;
 };
 
-Game::Game(const AppOptions& options)
-    : started_(std::chrono::steady_clock::now()), options_(options), art_(artOptions()) {}
+Game::Game(const AppOptions& options, std::optional<Record> replay)
+    : started_(std::chrono::steady_clock::now()), options_(options), art_(artOptions()), session_(std::move(replay)) {}
 
 Game::~Game() {
     // The tree goes while every service is whole; the workers are done by
@@ -151,7 +155,7 @@ Game::~Game() {
     game_.reset();
 }
 
-std::unique_ptr<Game> Game::create(const AppOptions& options) {
+std::unique_ptr<Game> Game::create(const AppOptions& options, std::optional<Record> replay) {
     // Few malloc arenas (the default allows eight per core), enough that the
     // start-up threads do not queue for one, and large blocks straight from
     // the system: the workers' freed memory goes back instead of staying in
@@ -160,14 +164,21 @@ std::unique_ptr<Game> Game::create(const AppOptions& options) {
     mallopt(M_ARENA_MAX, 4);
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
-    std::unique_ptr<Game> game(new Game(options));
+    std::unique_ptr<Game> game(new Game(options, std::move(replay)));
     if (!game->start()) return nullptr;
     return game;
 }
 
 bool Game::start() {
+    std::string error;
+    if ((options_.trace && !session_.openTrace(*options_.trace, error)) ||
+        (options_.record && !session_.openRecord(*options_.record, error))) {
+        std::fprintf(stderr, "bubbles: %s\n", error.c_str());
+        return false;
+    }
+    const bool exact = session_.exact();
     std::optional<std::filesystem::path> dataDir = options_.dataDir;
-    if (options_.headless && !dataDir) {
+    if ((options_.headless || exact) && !dataDir) {
         tempDataDir_ = std::make_unique<TempDataDir>();
         if (tempDataDir_->path.empty()) {
             std::fprintf(stderr, "bubbles: no temporary folder for the headless run's settings; give --data-dir DIR\n");
@@ -203,7 +214,7 @@ bool Game::start() {
     // The settings file is opened on another worker: on a first start making
     // it waits for the disk. Nothing reads the settings before the scene
     // starts.
-    openSettings_ = std::async(kWorker, [dataDir] { return std::make_unique<Settings>(dataDir); });
+    openSettings_ = std::async(kWorker, [dataDir, exact] { return std::make_unique<Settings>(dataDir, !exact); });
 
     if (options_.headless) {
         backend_ = std::make_unique<Engine::HeadlessBackend>();
@@ -230,6 +241,8 @@ bool Game::start() {
         laterAudio_ = sdlAudio.get();
         audio_ = std::move(sdlAudio);
     }
+    shown_ = backend_.get();
+    backend_ = session_.backend(std::move(backend_), !options_.headless);
 
     settings_ = openSettings_.get();
     GameData& store = GameData::getInstance();
@@ -251,10 +264,12 @@ bool Game::start() {
             return false;
         };
     }
+    Engine::Prefs& prefs = session_.prefs(settings_->prefs);
     host_ = std::make_unique<DesktopHost>(
-        settings_->prefs, [&store] { return store.ServerHost; },
+        prefs, [&store] { return store.ServerHost; },
         [this] { return game_ ? game_->scene().realTime() : 0.0; },
         [this](const std::string& message, const std::string& argument) {
+            session_.hostMessage(message, argument);
             if (!game_) return;
             Engine::Scene& scene = game_->scene();
             if (Engine::Node* bridge = scene.find(AndroidInterface::OBJECT_NAME)) {
@@ -262,18 +277,32 @@ bool Game::start() {
             }
         },
         std::move(launch));
-    services_.emplace(Engine::Services{settings_->files, settings_->prefs, settings_->device, http_, *host_, *backend_,
-                                       *audio_});
+    session_.wire(http_, host_.get());
+    // A new deal at every start unless --seed asks for one again (or the
+    // replay names its own); the log line lets a player's odd game be
+    // replayed.
+    const std::uint64_t seed = session_.seed(options_.seed, entropySeed);
+    Engine::Device& device = session_.device(settings_->device ? &*settings_->device : nullptr,
+                                             [this] { return game_ ? game_->scene().realTime() : 0.0; });
+    Engine::HostActivity& host = session_.host(*host_);
+    services_.emplace(
+        Engine::Services{settings_->files, prefs, device, http_, host, *backend_, *audio_, session_.trace()});
     game_ = std::make_unique<GameScene>(*services_, [this](std::string_view font) {
         if (menuArt_.valid()) menuArt_.wait();  // the workers are done with the library
         return art_.glyphWidths(font);
     });
 
-    // A new deal at every start unless --seed asks for one again; the log
-    // line lets a player's odd game be replayed.
-    const std::uint64_t seed = options_.seed ? *options_.seed : entropySeed();
     game_->scene().random() = Tavolin::Core::Utils::Pcg32(seed);
     Log::message("seed " + std::to_string(seed));
+    auto* headless = dynamic_cast<Engine::HeadlessBackend*>(shown_);
+    session_.started(game_->scene(), *backend_,
+                     headless ? std::optional<double>(headless->frameLength()) : std::nullopt, kBubblesVersion);
+    if (const std::string line = session_.startLine(options_.record.value_or(""), options_.replay.value_or(""),
+                                                    kBubblesVersion);
+        !line.empty()) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
 
     std::optional<std::vector<Engine::SceneDescription>> described = sceneFiles_.get();
     if (!described || !game_->start(std::move(*described))) return false;
@@ -286,7 +315,8 @@ bool Game::start() {
                     store.getHighScore(store.scoreMode_Index));
         std::fflush(stdout);
     }
-    if (options_.headless) player_ = std::make_unique<AutoPlayer>(*game_);
+    // A replay's input is the record's.
+    if (options_.headless && !session_.replay()) player_ = std::make_unique<AutoPlayer>(*game_);
     return true;
 }
 
@@ -316,6 +346,7 @@ void Game::frame(long long index) {
     if (index == kSoundsFrame) sounds_ = std::async(kWorker, Engine::Sdl::artSounds);
     soundsReady();
     if (backend_->takeFocusLoss()) {
+        session_.focusLost(game_->scene());
         if (Stage* s = game_->stage()) s->OnApplicationFocus(false);
     }
 }
@@ -350,6 +381,7 @@ int Game::finish() {
     const bool shot = !options_.screenshot || saveScreenshot(frames_);
     // A last upload gets a moment to leave; the game never waits longer.
     for (int i = 0; i < 20 && http_.pending() > 0; ++i) http_.poll(25);
+    session_.finish(frames_);
     return shot ? 0 : 1;
 }
 
@@ -357,7 +389,7 @@ bool Game::saveScreenshot(long long frames) {
     // The same pictures the window draws, at its one pixel per design unit.
     Engine::Sdl::OffscreenRenderer renderer(Engine::Sdl::artTextureSource(art_, kWindowScale));
     // Pictures the game made at run time (a downloaded icon) as well.
-    if (auto* headless = dynamic_cast<const Engine::HeadlessBackend*>(backend_.get())) {
+    if (auto* headless = dynamic_cast<const Engine::HeadlessBackend*>(shown_)) {
         for (const auto& [name, picture] : headless->textures()) renderer.addTexture(name, picture);
     }
     if (!renderer.saveScreenshot(game_->scene(), *options_.screenshot)) return false;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/AppOptions.hpp"
+#include "app/RecordSession.hpp"
 #include "art/ArtLibrary.hpp"
 #include "engine/SceneDescription.hpp"
 #include "engine/Services.hpp"
@@ -46,7 +47,8 @@ class Game {
 public:
     // Builds and starts the game on the menu; null, with the reason on
     // stderr, when it cannot (no window, missing scene files).
-    static std::unique_ptr<Game> create(const AppOptions& options);
+    // replay: the recorded game to play again (--replay), already read.
+    static std::unique_ptr<Game> create(const AppOptions& options, std::optional<Record> replay = std::nullopt);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -65,7 +67,7 @@ private:
     struct Settings;
     struct TempDataDir;
 
-    explicit Game(const AppOptions& options);
+    Game(const AppOptions& options, std::optional<Record> replay);
     bool start();
     void frame(long long index);
     void soundsReady();
@@ -77,6 +79,8 @@ private:
     long long frames_ = 0;
     Art::ArtLibrary art_;
     std::unique_ptr<TempDataDir> tempDataDir_;
+    // The trace, and a recorded or replayed game's record (app/RecordSession).
+    RecordSession session_;
     // The workers of the start-up (their futures end before what they use).
     std::promise<std::optional<std::vector<Engine::SceneDescription>>> readFiles_;
     std::future<std::optional<std::vector<Engine::SceneDescription>>> sceneFiles_;
@@ -87,6 +91,7 @@ private:
     std::unique_ptr<Settings> settings_;
     Engine::Http http_;
     std::unique_ptr<Engine::Backend> backend_;
+    Engine::Backend* shown_ = nullptr;  // the backend that shows the game, under any wrapper
     std::unique_ptr<Engine::Audio::AudioOutput> audio_;
     Engine::Sdl::SdlAudio* laterAudio_ = nullptr;  // audio_, when its device opens after the first frame
     std::unique_ptr<DesktopHost> host_;

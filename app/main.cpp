@@ -11,10 +11,12 @@
 // it. What the game is built from is app/Game (the composition root).
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/AppOptions.hpp"
 #include "app/Game.hpp"
+#include "app/RecordFile.hpp"
 #include "core/Log.hpp"
 #include "core/Object.hpp"
 #include "data/GameData.hpp"
@@ -33,7 +35,13 @@ int run(int argc, char** argv) {
     }
     // Quiet unless something is wrong; --verbose shows what the game does.
     Tavolin::Core::Utils::Log::setVerbosity(options.logVerbosity());
-    std::unique_ptr<Game> game = Game::create(options);
+    // A record this version cannot play is refused before anything starts.
+    std::optional<Record> replay;
+    if (options.replay && !(replay = readRecord(*options.replay, error))) {
+        std::fprintf(stderr, "bubbles: --replay %s: %s\n", options.replay->c_str(), error.c_str());
+        return 2;
+    }
+    std::unique_ptr<Game> game = Game::create(options, std::move(replay));
     return game ? game->run() : 1;
 }
 

@@ -8,6 +8,7 @@
 #include "effects/SaleTweenNum.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Trace.hpp"
 
 using Tavolin::Core::Utils::Log;
 
@@ -61,6 +62,8 @@ void GameScoreScript::setNumber(int score) {
         Log::warning("GameScoreScript.setNumber: negative score " + std::to_string(score) + ", 0 shown");
         score = 0;
     }
+    // A step of the display's own effect is no new target.
+    if (score != currentScore && (!NumTween || NumTween->score != score)) traceTarget(score);
     scratch_.clear();
     for (const Handle<Num>& h : NumList) {
         if (Num* p = h.get()) scratch_.push_back(p);
@@ -125,13 +128,16 @@ void GameScoreScript::TweenToNumber(int score, const Hashtable& Value) {
             t.Set("Score", score);
             t.Set("add", Value.Get("addNum"));
             if (const ::Value* d = Value.Find("delay")) t.Set("delay", *d);
-            static_cast<ChangeTweenNum*>(NumTween.get())->Change(t);
+            auto* count = static_cast<ChangeTweenNum*>(NumTween.get());
+            count->Change(t);
+            traceTarget(count->score + count->AddScore);
             break;
         }
         case EffectKind::Pulse: {
             Hashtable t;
             t.Set("Score", score);
             static_cast<SaleTweenNum*>(NumTween.get())->Change(t);
+            traceTarget(score);
             break;
         }
         default:
@@ -142,6 +148,7 @@ void GameScoreScript::TweenToNumber(int score, const Hashtable& Value) {
 
 void GameScoreScript::ReInit(int InitScore) {
     if (disposed_) return;
+    if (effectKind() != EffectKind::None) traceTarget(InitScore);
     switch (effectKind()) {
         case EffectKind::None:
             setNumber(InitScore);
@@ -154,6 +161,14 @@ void GameScoreScript::ReInit(int InitScore) {
             NumTween->reInit(InitScore);
             break;
     }
+}
+
+void GameScoreScript::traceTarget(int value) {
+    // A pop-up's digits are in the pop-up's own line.
+    Engine::Trace* t = Engine::Trace::of(node().scene());
+    if (!t || tracedTarget_ == value || Name == "PopNum") return;
+    tracedTarget_ = value;
+    t->display(node().name(), value);
 }
 
 void GameScoreScript::Dispose() {

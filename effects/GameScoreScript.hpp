@@ -12,6 +12,7 @@
 //
 // Steady counting does not allocate: the places are resolved into a scratch
 // list kept from init.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,13 @@ private:
     enum class EffectKind { None, CountUp, Pulse, Unknown };
     EffectKind effectKind() const;
     bool createEffect(const Hashtable& value);
+    // The trace's line for a new number to show or count to (once for a
+    // number asked for twice in a row).
+    void traceTarget(int value);
 
     std::vector<Num*> scratch_;
     Effects::ScoreAlign alignment_ = Effects::ScoreAlign::Center;
+    std::optional<int> tracedTarget_;
     bool built_ = false;
     bool disposed_ = false;
 };

@@ -4,6 +4,7 @@
 #include "core/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Trace.hpp"
 #include "engine/objecttween/ObjectTween.hpp"
 
 using Tavolin::Core::Events::handler;
@@ -41,6 +42,7 @@ void PopScore_style::init(int score) {
 }
 
 void PopScore_style::SetFlashPostion(float x, float y) {
+    if (Engine::Trace* t = Engine::Trace::of(node().scene())) t->popupScore(Txt ? Txt->currentScore : 0, x, y);
     DisplayObject::SetFlashPostion(x, y);
     y1 = node().localPosition().y;
 }

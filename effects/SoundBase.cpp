@@ -7,6 +7,7 @@
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Services.hpp"
+#include "engine/Trace.hpp"
 #include "engine/audio/AudioOutput.hpp"
 
 using Engine::Audio::AudioOutput;
@@ -69,9 +70,10 @@ void SoundBase::PlaySound(int, float, float, float) {}
 
 void SoundBase::Play(const AudioClip& SoundClip, float v, float wait, int SoundId, float delay) {
     if (display_mc_deleted) return;
-    if (wait <= 0 && delay <= 0) {
-        source_->playOneShot(resolved(SoundClip), v);
-    } else if (CheckSoundById(SoundId, v, wait, delay)) {
+    if ((wait <= 0 && delay <= 0) || CheckSoundById(SoundId, v, wait, delay)) {
+        if (Engine::Trace* t = Engine::Trace::of(node().scene())) {
+            t->sound(SoundId, SoundClip.name(), v, source_->mute());
+        }
         source_->playOneShot(resolved(SoundClip), v);
     }
 }

@@ -1,14 +1,21 @@
 #include "engine/Runtime.hpp"
 
+#include "engine/Trace.hpp"
+
 namespace Engine {
 
 Runtime::Runtime(const Services& services)
     : services_(services), backend_(services.backend), scene_(std::make_unique<Scene>(services)) {
     backend_.attach(*scene_);
+    services_.trace.attach(*scene_);
 }
 
-// The scene goes first: its end-of-life hooks may still ask the backend.
-Runtime::~Runtime() { scene_.reset(); }
+// The scene goes first: its end-of-life hooks may still ask the backend (and
+// write to the trace, which keeps the last frame's stamp from then on).
+Runtime::~Runtime() {
+    services_.trace.detach(*scene_);
+    scene_.reset();
+}
 
 void Runtime::frame() {
     scene_->runFrame(backend_.beginFrame());

@@ -9,6 +9,7 @@
 #include "core/Log.hpp"
 #include "engine/BoxCollider2D.hpp"
 #include "engine/Camera.hpp"
+#include "engine/InputObserver.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "engine/Services.hpp"
 #include "engine/backend/Backend.hpp"
@@ -248,7 +249,13 @@ void Scene::runFrame(double seconds) {
     }
 }
 
+void Scene::removeInputObserver(InputObserver& observer) {
+    inputObservers_.erase(std::remove(inputObservers_.begin(), inputObservers_.end(), &observer),
+                          inputObservers_.end());
+}
+
 void Scene::processInput() {
+    for (InputObserver* o : inputObservers_) o->frameInput(clock_.frameCount(), input_, keys_, stickX_);
     for (std::size_t i = 0; i < input_.size(); ++i) {
         const PointerEvent e = input_[i];
         pointer_ = e.screen;

@@ -47,6 +47,7 @@ class BoxCollider2D;
 struct Services;
 class Camera;
 class Image;
+class InputObserver;
 
 class Scene {
 public:
@@ -103,6 +104,10 @@ public:
     // The controller's left stick, sideways: -1 (left) to 1, 0 at rest.
     float stickX() const { return stickX_; }
     void setStickX(float x) { stickX_ = x < -1 ? -1 : (x > 1 ? 1 : x); }
+    // Sees each frame's input before it is delivered (step 2): the trace,
+    // a recording. Observers are not owned; each leaves before it goes.
+    void addInputObserver(InputObserver& observer) { inputObservers_.push_back(&observer); }
+    void removeInputObserver(InputObserver& observer);
     Vec2 pointerScreenPosition() const { return pointer_; }
     Vec2 pointerWorldPosition() const { return screenToWorld(pointer_); }
     bool pointerIsDown() const { return pointerDown_; }
@@ -194,6 +199,7 @@ private:
     std::vector<Camera*> cameras_;
 
     std::vector<PointerEvent> input_;
+    std::vector<InputObserver*> inputObservers_;
     Vec2 pointer_{0, 0};
     bool pointerDown_ = false;
     Handle<Node> pressed_;

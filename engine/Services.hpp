@@ -1,7 +1,8 @@
 #pragma once
 // What a running game depends on outside its own scene: the file locations,
 // the settings store, the device, the HTTP client, the host activity, the
-// backend that shows the scene and the audio output. The composition root
+// backend that shows the scene, the audio output and the trace (off unless
+// the game was asked for one). The composition root
 // (the app, or a test fixture with fakes) builds each once and hands the
 // record to the Runtime; the Scene holds it and every behaviour reaches it
 // through its node (node().scene().services()).
@@ -17,6 +18,7 @@ class Files;
 class HostActivity;
 class Http;
 class Prefs;
+class Trace;
 namespace Audio {
 class AudioOutput;
 }
@@ -29,6 +31,7 @@ struct Services {
     HostActivity& host;
     Backend& backend;
     Audio::AudioOutput& audio;
+    Trace& trace;
 };
 
 }  // namespace Engine

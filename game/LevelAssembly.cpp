@@ -13,6 +13,7 @@
 #include "engine/Scene.hpp"
 #include "game/BottomRow.hpp"
 #include "game/Bubble.hpp"
+#include "game/EventTrace.hpp"
 #include "game/GameArea.hpp"
 #include "game/GameLogic.hpp"
 #include "game/GameView.hpp"
@@ -187,6 +188,10 @@ void LevelAssembly::releaseLevel() {
 // --- the channel ----------------------------------------------------------------------------
 
 DisplayObject* LevelAssembly::Channel::frameControlObject() const { return level_->frameControl.get(); }
+
+void LevelAssembly::Channel::onDispatch(int, std::string_view eventName, const Value& data) {
+    EventTrace::toTrace(level_->_page->pageObject().node().scene(), level_->logic(), eventName, data);
+}
 
 void LevelAssembly::Channel::stopMoveTweens() {
     // The bubbles' glides only: every bubble graphic lives under the game

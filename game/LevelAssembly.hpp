@@ -125,6 +125,8 @@ private:
 
     protected:
         Tavolin::Core::Display::DisplayObject* frameControlObject() const override;
+        // Every event into the game's trace (when it is on).
+        void onDispatch(int eventID, std::string_view eventName, const Value& data) override;
 
     private:
         LevelAssembly* level_;

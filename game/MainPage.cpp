@@ -19,6 +19,7 @@
 #include "engine/MessageTable.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Trace.hpp"
 #include "game/GameLogic.hpp"
 #include "game/GameMessage.hpp"
 #include "game/GameView.hpp"
@@ -347,6 +348,7 @@ void MainPage::score(int value) {
 
 void MainPage::showNewRecord() {
     newRecord = true;
+    if (Engine::Trace* t = Engine::Trace::of(node().scene())) t->newRecord(_score);
     const Hashtable para{{"offY", -15.0f}, {"fontWidth", 15.0f},  {"sortLayer", "win"},
                          {"sortId", 21},   {"scale", 0.9f},       {"rowWidth", 1000.0f},
                          {"align", ImageText::alignCenter}};

@@ -144,6 +144,10 @@ void DesktopHost::startProbe() {
     outbox_.emplace_back("CallBackNetState", "0");
     return;
 #endif
+    if (offline_) {
+        outbox_.emplace_back("CallBackNetState", "0");
+        return;
+    }
     const std::string host = hostOf(serverHost_ ? serverHost_() : std::string());
     if (host.empty()) {
         Log::warning("network probe: no game server address");

@@ -49,6 +49,10 @@ public:
     // lets a test wait that long for the probe's socket.
     void poll(int waitMs = 0);
 
+    // From now on the network probe answers "0" at once, no connection
+    // tried (a recorded or replayed game runs offline).
+    void setOffline(bool on) { offline_ = on; }
+
     int localBest() const;
     static bool validAppId(std::string_view id);
     static bool spawnDetached(const std::vector<std::string>& argv);
@@ -65,5 +69,6 @@ private:
     Launch launch_;
     int probePort_;
     std::unique_ptr<Probe> probe_;
+    bool offline_ = false;
     std::vector<std::pair<std::string, std::string>> outbox_;
 };

@@ -10,6 +10,7 @@
 #include "engine/Camera.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Trace.hpp"
 #include "engine/objecttween/ObjectTween.hpp"
 #include "platform/FlowAds.hpp"
 #include "shell/PageInterface.hpp"
@@ -146,5 +147,8 @@ void PageEffectsManager::ChearBeforeScene() {
 }
 
 void PageEffectsManager::InitCurentScene(const Hashtable& Para) {
+    if (Engine::Trace* t = Engine::Trace::of(stage->node().scene()); t && CurGameView.get()) {
+        t->page(GAME_STATE, Engine::Trace::typeName(typeid(*CurGameView.get())));
+    }
     if (PageInterface* cur = CurGameView.get()) guarded("OnShow", [&] { cur->OnShow(Para); });
 }

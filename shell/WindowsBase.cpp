@@ -16,6 +16,7 @@
 #include "engine/MessageTable.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Trace.hpp"
 #include "engine/objecttween/ObjectTween.hpp"
 #include "platform/FlowAds.hpp"
 #include "shell/PageInterface.hpp"
@@ -101,6 +102,7 @@ void WindowsBase::Init(int Id, const Hashtable* HasPara) {
         idTaken_ = true;
     }
 
+    if (Engine::Trace* t = Engine::Trace::of(node().scene())) t->windowOpened(Engine::Trace::typeName(typeid(*this)));
     if (GameData::getInstance().ScreenMode == Constant::PORTRAIR) y(y() - ScreenAdaptation::clip_flash_height);
 
     std::string para;
@@ -274,6 +276,9 @@ bool WindowsBase::tellPage(std::string_view name, const Value* arg) const {
     if (!page || page->deleted()) {
         Log::warning("WindowsBase: no page to tell \"" + std::string(name) + "\"");
         return false;
+    }
+    if (Engine::Trace* t = Engine::Trace::of(node().scene())) {
+        t->windowOutcome(Engine::Trace::typeName(typeid(*this)), name, arg ? Para::textOf(*arg) : std::string());
     }
     node().scene().sendMessage(page->node(), name, arg);
     return true;

@@ -7,12 +7,12 @@
 
 #include "core/Hash.hpp"
 #include "core/Log.hpp"
+#include "game/EventTrace.hpp"
 #include "game/GameLayout.hpp"
 #include "game/GameLogic.hpp"
 #include "game/GameMessage.hpp"
 #include "game/LevelConstants.hpp"
 #include "game/SimBot.hpp"
-#include "tools/EventTrace.hpp"
 #include "tools/SimChannel.hpp"
 
 using Tavolin::Core::Events::hashName;

@@ -79,6 +79,8 @@ struct Http::Impl {
     std::vector<RequestId> finished;
     RequestId nextId = 1;
     bool polling = false;
+    RequestObserver observer;
+    std::string failAll;  // the error of every request, when not empty
 };
 
 Http::Http(HttpOptions defaults) : impl_(std::make_unique<Impl>()) { impl_->defaults = std::move(defaults); }
@@ -131,6 +133,14 @@ Http::RequestId Http::start(std::unique_ptr<Transfer> t, std::string_view url, c
         impl.done.push_back(std::move(t));
         return id;
     };
+    if (impl.observer) impl.observer(t->method, t->logUrl);
+    if (!impl.failAll.empty()) {
+        // Expected in such a run: a debug line, not a warning.
+        t->error = impl.failAll;
+        Log::debug("Http: " + t->method + " " + t->logUrl + " not sent: " + t->error);
+        impl.done.push_back(std::move(t));
+        return id;
+    }
     if (pending() >= kMaxPending) return failNow("too many requests at once");
     if (!startsWithNoCase(url, "https://") && !startsWithNoCase(url, "http://")) {
         return failNow("only http and https URLs are allowed");
@@ -231,6 +241,10 @@ void Http::cancel(RequestId id) {
 }
 
 std::size_t Http::pending() const noexcept { return impl_->active.size() + impl_->done.size(); }
+
+void Http::setRequestObserver(RequestObserver observer) { impl_->observer = std::move(observer); }
+
+void Http::failEveryRequest(std::string error) { impl_->failAll = std::move(error); }
 
 bool Http::stepWire(Transfer& t, short revents) {
     switch (t.wire->step(revents, Clock::now())) {

@@ -109,6 +109,16 @@ public:
     // Requests started and not yet delivered or cancelled.
     std::size_t pending() const noexcept;
 
+    // Sees every request as it starts: its method ("GET", "POST") and its
+    // URL in the log's form (redactUrl: no query, no user info, no form
+    // fields). The trace's hook; empty: none.
+    using RequestObserver = std::function<void(std::string_view method, std::string_view url)>;
+    void setRequestObserver(RequestObserver observer);
+    // From now on every request fails at the next poll with this error, no
+    // connection made (a run that must not depend on a network); empty:
+    // requests go out again.
+    void failEveryRequest(std::string error);
+
     // The urlencoded form body: name=value pairs joined by '&', every byte
     // but A-Z a-z 0-9 - . _ ~ percent-encoded.
     static std::string encodeForm(const FormFields& fields);

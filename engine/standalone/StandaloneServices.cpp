@@ -22,6 +22,6 @@ std::size_t RecordingHost::count(std::string_view command, std::string_view argu
 
 StandaloneServices::StandaloneServices(const std::filesystem::path& dataDir)
     : files(dataDir, dataDir / "Resources"),
-      services_{files, prefs, device, http, host, backend, audio} {}
+      services_{files, prefs, device, http, host, backend, audio, trace} {}
 
 }  // namespace Engine

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/Services.hpp"
+#include "engine/Trace.hpp"
 #include "engine/audio/HeadlessAudio.hpp"
 #include "engine/backend/headless/HeadlessBackend.hpp"
 #include "engine/services/Files.hpp"
@@ -61,6 +62,7 @@ public:
     RecordingHost host;
     HeadlessBackend backend;
     Audio::HeadlessAudio audio;
+    Trace trace;  // off until a caller points it somewhere
 
 private:
     Services services_;

@@ -686,3 +686,32 @@ TEST(HttpTls, PeersAreVerifiedAgainstTrustedCertificatesAndTheirNames) {
 }
 
 }  // namespace
+
+// A run that must not depend on the network: every request fails at the
+// first poll, nothing sent; the observer (the trace's hook) sees each
+// request's method and its log form, never its query.
+TEST_F(HttpTest, EveryRequestFailsAtOnceWhenToldAndTheObserverSeesEachRequest) {
+    std::vector<std::pair<std::string, std::string>> seen;
+    http->setRequestObserver([&](std::string_view method, std::string_view url) { seen.emplace_back(method, url); });
+    http->failEveryRequest("offline for the test");
+    std::optional<HttpTextResult> posted;
+    std::optional<HttpBytesResult> fetched;
+    http->postForm(server.url("/echo?token=s3cret"), {{"a", "1"}}, nullptr, [&](const HttpTextResult& r) { posted = r; });
+    http->download(server.url("/bytes"), nullptr, [&](const HttpBytesResult& r) { fetched = r; });
+    EXPECT_FALSE(posted) << "never from inside the call";
+    http->poll(0);
+    ASSERT_TRUE(posted && fetched) << "both fail at the first poll, without waiting for a connection";
+    EXPECT_EQ(posted->error, "offline for the test");
+    EXPECT_EQ(posted->status, 0);
+    EXPECT_EQ(fetched->error, "offline for the test");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], (std::pair<std::string, std::string>{"POST", Http::redactUrl(server.url("/echo"))}));
+    EXPECT_EQ(seen[1], (std::pair<std::string, std::string>{"GET", Http::redactUrl(server.url("/bytes"))}));
+
+    http->failEveryRequest("");
+    posted.reset();
+    http->postForm(server.url("/echo"), {{"a", "1"}}, nullptr, [&](const HttpTextResult& r) { posted = r; });
+    ASSERT_TRUE(pollUntil(*http, [&] { return posted.has_value(); }));
+    EXPECT_TRUE(posted->ok()) << posted->error;
+    EXPECT_EQ(seen.size(), 3u);
+}

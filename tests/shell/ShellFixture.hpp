@@ -22,6 +22,7 @@
 #include "engine/audio/HeadlessAudio.hpp"
 #include "engine/backend/headless/HeadlessBackend.hpp"
 #include "engine/standalone/StandaloneServices.hpp"
+#include "engine/Trace.hpp"
 #include "engine/services/Files.hpp"
 #include "engine/services/Http.hpp"
 #include "engine/services/ManualDevice.hpp"
@@ -73,7 +74,7 @@ protected:
         backend->setFrameLength(FRAME);
         screenSizeForRun(*backend);
         files = std::make_unique<Engine::Files>(cacheDir, cacheDir);
-        services.emplace(Engine::Services{*files, prefs, device, http, host, *headless, *audio});
+        services.emplace(Engine::Services{*files, prefs, device, http, host, *headless, *audio, trace});
         game = std::make_unique<GameScene>(*services, glyphWidthsForRun());
         Engine::Scene* s = &game->scene();
         audio->setTimeSource([s] { return s->time(); });
@@ -140,6 +141,7 @@ protected:
     Engine::ManualDevice device;
     Engine::Http http;
     Engine::RecordingHost host;
+    Engine::Trace trace;  // off unless a test points it somewhere
     std::filesystem::path cacheDir;
     std::string serverForRun;
     std::unique_ptr<Engine::Files> files;

@@ -1,0 +1,58 @@
+#pragma once
+// The services that write what they are asked into the trace, built around
+// the real ones at the composition root: every settings write (TracingPrefs)
+// and every command the host activity is sent (TracingHost). Each passes
+// every call on unchanged; with the trace off it only forwards.
+//
+// The HTTP client and the host's answers need no wrapper: the client has a
+// request observer (Http::setRequestObserver), and the host's messages all
+// pass through the root's deliver function.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/Trace.hpp"
+#include "engine/services/HostActivity.hpp"
+#include "engine/services/Prefs.hpp"
+
+namespace Engine {
+
+class TracingPrefs final : public Prefs {
+public:
+    TracingPrefs(Prefs& inner, Trace& trace) : inner_(inner), trace_(trace) {}
+
+    bool hasKey(std::string_view key) const override { return inner_.hasKey(key); }
+    int getInt(std::string_view key, int defaultValue = 0) const override { return inner_.getInt(key, defaultValue); }
+    std::string getString(std::string_view key, std::string_view defaultValue = {}) const override {
+        return inner_.getString(key, defaultValue);
+    }
+
+    void setInt(std::string_view key, int value) override;
+    void setString(std::string_view key, std::string_view value) override;
+    void deleteKey(std::string_view key) override;
+    void deleteAll() override;
+
+protected:
+    // The inner store's batch lives as long as the outermost batch here.
+    void beginBatch() override;
+    void endBatch() override;
+
+private:
+    Prefs& inner_;
+    Trace& trace_;
+    int depth_ = 0;
+    std::optional<Prefs::Batch> batch_;
+};
+
+class TracingHost final : public HostActivity {
+public:
+    TracingHost(HostActivity& inner, Trace& trace) : inner_(inner), trace_(trace) {}
+    void onEvent(const std::string& command, const std::string& argument) override;
+
+private:
+    HostActivity& inner_;
+    Trace& trace_;
+};
+
+}  // namespace Engine
