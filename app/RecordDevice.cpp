@@ -47,16 +47,6 @@ Engine::LocalDateTime RecordDevice::calendar(std::int64_t localUnixMs) {
     }
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm c{};
-    Engine::LocalDateTime d;
-    if (!gmtime_r(&t, &c)) return d;  // past the calendar's years: the epoch
-    d.year = c.tm_year + 1900;
-    d.month = c.tm_mon + 1;
-    d.day = c.tm_mday;
-    d.hour = c.tm_hour;
-    d.minute = c.tm_min;
-    d.second = c.tm_sec;
-    d.millisecond = static_cast<int>(ms);
-    d.dayOfWeek = c.tm_wday;
-    d.dayOfYear = c.tm_yday + 1;
-    return d;
+    if (!gmtime_r(&t, &c)) return {};  // past the calendar's years: the epoch
+    return Engine::LocalDateTime::of(c, static_cast<int>(ms));
 }

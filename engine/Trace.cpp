@@ -71,15 +71,14 @@ void Trace::stamp() {
     time_ = clock_->time();
 }
 
-void Trace::begin(std::string_view event) {
+void Trace::begin() {
     stamp();
     line_.clear();
     line_ += "{\"f\":";
     line_ += std::to_string(frame_);
     line_ += ",\"t\":";
     appendFloat(line_, time_, false);
-    line_ += ",\"e\":";
-    appendString(line_, event);
+    line_ += ',';
 }
 
 void Trace::finish() {
@@ -96,20 +95,16 @@ void Trace::finish() {
 
 void Trace::line(std::string_view event, std::initializer_list<Field> fields) {
     if (!out_) return;
-    begin(event);
+    begin();
+    line_ += "\"e\":";
+    appendString(line_, event);
     appendFields(line_, fields);
     finish();
 }
 
 void Trace::writeBody(std::string_view body) {
     if (!out_) return;
-    stamp();
-    line_.clear();
-    line_ += "{\"f\":";
-    line_ += std::to_string(frame_);
-    line_ += ",\"t\":";
-    appendFloat(line_, time_, false);
-    line_ += ',';
+    begin();
     line_ += body;
     finish();
 }

@@ -146,7 +146,8 @@ public:
     static std::string_view cut(std::string_view s, std::size_t maxBytes);
 
 private:
-    void begin(std::string_view event);
+    // The line so far: the stamp and the comma after it.
+    void begin();
     void finish();
     void stamp();
 

@@ -4,6 +4,20 @@
 
 namespace Engine {
 
+LocalDateTime LocalDateTime::of(const std::tm& c, int millisecond) {
+    LocalDateTime t;
+    t.year = c.tm_year + 1900;
+    t.month = c.tm_mon + 1;
+    t.day = c.tm_mday;
+    t.hour = c.tm_hour;
+    t.minute = c.tm_min;
+    t.second = c.tm_sec;
+    t.millisecond = millisecond;
+    t.dayOfWeek = c.tm_wday;
+    t.dayOfYear = c.tm_yday + 1;
+    return t;
+}
+
 int Device::randomRange(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
     // The span can exceed int (INT_MIN..INT_MAX); draw in two steps then.

@@ -4,6 +4,7 @@
 //
 // SystemDevice is the real one; ManualDevice (fixed id, settable clock,
 // seeded numbers) serves tests and the headless simulator.
+#include <ctime>
 #include <string>
 
 #include "core/Random.hpp"
@@ -22,6 +23,8 @@ struct LocalDateTime {
     int dayOfYear = 1;  // 1..366
 
     friend bool operator==(const LocalDateTime&, const LocalDateTime&) = default;
+    // From the C library's broken-down time.
+    static LocalDateTime of(const std::tm& calendar, int millisecond);
 };
 
 class Device {

@@ -45,17 +45,7 @@ LocalDateTime SystemDevice::localNow() const {
         gmtime_r(&seconds, &local);
     }
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    LocalDateTime t;
-    t.year = local.tm_year + 1900;
-    t.month = local.tm_mon + 1;
-    t.day = local.tm_mday;
-    t.hour = local.tm_hour;
-    t.minute = local.tm_min;
-    t.second = local.tm_sec;
-    t.millisecond = static_cast<int>(ms < 0 ? ms + 1000 : ms);
-    t.dayOfWeek = local.tm_wday;
-    t.dayOfYear = local.tm_yday + 1;
-    return t;
+    return LocalDateTime::of(local, static_cast<int>(ms < 0 ? ms + 1000 : ms));
 }
 
 std::string SystemDevice::newUuid() { return Engine::newUuid(); }

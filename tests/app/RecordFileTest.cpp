@@ -19,6 +19,7 @@
 #include "engine/Scene.hpp"
 #include "engine/backend/headless/HeadlessBackend.hpp"
 #include "engine/services/Uuid.hpp"
+#include "tests/services/ServiceTestSupport.hpp"
 
 namespace {
 
@@ -27,15 +28,6 @@ using Engine::PointerEvent;
 
 class RecordFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("bubbles-recordfile-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     std::filesystem::path write(const std::string& name, const std::string& text) {
         const std::filesystem::path p = dir / name;
         std::ofstream(p, std::ios::binary) << text;
@@ -46,7 +38,8 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    std::filesystem::path dir;
+    ServiceTest::TempDir temp;
+    const std::filesystem::path& dir = temp.path();
 };
 
 constexpr const char* kHeader =

@@ -18,6 +18,7 @@
 #include "shell/PageEffectsManager.hpp"
 #include "shell/PausedWin.hpp"
 #include "tests/app/RecordedGame.hpp"
+#include "tests/services/ServiceTestSupport.hpp"
 
 namespace {
 
@@ -29,16 +30,8 @@ MainPage* gamePage(RecordedGame& g) {
 
 class RecordReplayTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("bubbles-record-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    std::filesystem::path dir;
+    ServiceTest::TempDir temp;
+    const std::filesystem::path& dir = temp.path();
 };
 
 // The recorded game's script: the built-in player plays; between its shots

@@ -10,19 +10,7 @@ set -euo pipefail
 bubbles=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# The arguments after the first are refused: exit status 2 and one line,
-# left in $out. The first names the case.
-refused() {
-  local what=$1
-  shift
-  set +e
-  out=$("$bubbles" "$@" 2>&1)
-  local rc=$?
-  set -e
-  [ "$rc" -eq 2 ] || fail "$what: exit status $rc, expected 2"
-  [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "$what: more than one line: $out"
-}
+. "$(dirname "$0")/cli_test_lib.sh"
 
 for bad in "http://example.org:8080/" "http://example.org/api/" "ftp://example.org/"; do
   refused "--server $bad" --headless --frames 1 --server "$bad"

@@ -10,7 +10,7 @@ set -euo pipefail
 bubbles=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/cli_test_lib.sh"
 cd "$work"
 export TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
@@ -45,16 +45,6 @@ before() { awk -F'[:,]' -v last="$last" '$2 + 0 < last' "$1"; }
 [ "$(before a.jsonl)" = "$(before c.jsonl)" ] || fail "the cut record's replay differs before frame $last"
 
 # Refused: one line, exit status 2.
-refused() {
-  local what=$1
-  shift
-  set +e
-  out=$("$bubbles" "$@" 2>&1)
-  local rc=$?
-  set -e
-  [ "$rc" -eq 2 ] || fail "$what: exit status $rc, expected 2 ($out)"
-  [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "$what: more than one line: $out"
-}
 sed '1s/"format":1,/"format":2,/' r.json >format2.json
 refused "a record of format 2" --headless --replay format2.json
 case "$out" in *"format 2"*) ;; *) fail "the refusal does not name the format: $out" ;; esac
