@@ -202,9 +202,20 @@ void Trace::appendFloat(std::string& out, double v, bool single) {
         return;
     }
     char buf[40];
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     const auto res = single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v))
                             : std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, res.ptr);
+#else
+    // A standard library without floating-point to_chars (the browser
+    // build's): the fewest significant digits that read back to the value,
+    // in printf's form.
+    for (int digits = 1; digits <= (single ? 9 : 17); ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+        if (single ? std::strtof(buf, nullptr) == static_cast<float>(v) : std::strtod(buf, nullptr) == v) break;
+    }
+    out += buf;
+#endif
 }
 
 void Trace::appendString(std::string& out, std::string_view s) {

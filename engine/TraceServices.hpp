@@ -8,6 +8,7 @@
 // request observer (Http::setRequestObserver), and the host's messages all
 // pass through the root's deliver function.
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "engine/Trace.hpp"
 #include "engine/services/HostActivity.hpp"
 #include "engine/services/Prefs.hpp"
+#include "engine/services/ScoreTable.hpp"
 
 namespace Engine {
 
@@ -32,6 +34,8 @@ public:
     void setString(std::string_view key, std::string_view value) override;
     void deleteKey(std::string_view key) override;
     void deleteAll() override;
+    // The inner store's own table (the runs in it are not traced).
+    std::unique_ptr<ScoreTable> openScoreTable() const override { return inner_.openScoreTable(); }
 
 protected:
     // The inner store's batch lives as long as the outermost batch here.

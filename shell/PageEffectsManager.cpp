@@ -147,8 +147,8 @@ void PageEffectsManager::ChearBeforeScene() {
 }
 
 void PageEffectsManager::InitCurentScene(const Hashtable& Para) {
-    if (Engine::Trace* t = Engine::Trace::of(stage->node().scene()); t && CurGameView.get()) {
-        t->page(GAME_STATE, Engine::Trace::typeName(typeid(*CurGameView.get())));
+    if (Engine::Trace* t = Engine::Trace::of(stage->node().scene())) {
+        if (const PageInterface* shown = CurGameView.get()) t->page(GAME_STATE, Engine::Trace::typeName(typeid(*shown)));
     }
     if (PageInterface* cur = CurGameView.get()) guarded("OnShow", [&] { cur->OnShow(Para); });
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -15,6 +18,8 @@
 #include "engine/Scene.hpp"
 #include "engine/TraceServices.hpp"
 #include "engine/services/MemoryPrefs.hpp"
+#include "engine/services/ScoreTable.hpp"
+#include "engine/services/SqlitePrefs.hpp"
 #include "engine/standalone/StandaloneServices.hpp"
 
 namespace {
@@ -220,6 +225,16 @@ TEST_F(TraceTest, TheSettingsAndTheHostWriteTheirCallsAndPassThemOn) {
     EXPECT_EQ(prefs.getInt("missing", 7), 7);
     prefs.deleteAll();
     EXPECT_FALSE(store.hasKey("b"));
+
+    // The store's own table of runs, through the wrapper.
+    const auto file = std::filesystem::temp_directory_path() / ("bubbles-trace-prefs-" + std::to_string(::getpid()));
+    {
+        Engine::SqlitePrefs disk(file);
+        Engine::TracingPrefs traced(disk, trace);
+        ASSERT_EQ(traced.openScoreTable()->offer({"me", 120, 2, 1}), 0);
+        EXPECT_EQ(disk.openScoreTable()->entries().size(), 1u) << "the runs go to the store's own table";
+    }
+    std::filesystem::remove(file);
 
     Engine::RecordingHost recorded;
     Engine::TracingHost host(recorded, trace);

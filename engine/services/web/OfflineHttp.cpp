@@ -33,6 +33,7 @@ struct Http::Impl {
     std::vector<std::unique_ptr<Transfer>>* delivering = nullptr;
     RequestId nextId = 1;
     bool reported = false;
+    RequestObserver observer;
 };
 
 Http::Http(HttpOptions defaults) : impl_(std::make_unique<Impl>()) { impl_->defaults = std::move(defaults); }
@@ -60,6 +61,7 @@ Http::RequestId Http::start(std::unique_ptr<Transfer> t, std::string_view url, c
     Impl& impl = *impl_;
     t->id = impl.nextId++;
     t->logUrl = redactUrl(url);
+    if (impl.observer) impl.observer(t->onText ? "POST" : "GET", t->logUrl);
     if (!impl.reported) {
         impl.reported = true;
         Log::message("Http: this browser build has no network client; the game plays offline");
@@ -80,6 +82,11 @@ void Http::cancel(RequestId id) {
 }
 
 std::size_t Http::pending() const noexcept { return impl_->done.size(); }
+
+void Http::setRequestObserver(RequestObserver observer) { impl_->observer = std::move(observer); }
+
+// Every request fails here already.
+void Http::failEveryRequest(std::string) {}
 
 void Http::poll(int) {
     Impl& impl = *impl_;
