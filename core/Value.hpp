@@ -88,7 +88,7 @@ public:
         if constexpr (std::is_same_v<T, Object>) {
             return o;
         } else {
-            return dynamic_cast<T*>(o);
+            return TypeCast::to<T>(o);
         }
     }
     ObjectId objectId() const { return kind() == Kind::Object ? std::get<ObjectRef>(v_).id : ObjectId{}; }

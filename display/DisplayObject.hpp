@@ -24,7 +24,9 @@
 // has one, every engine frame checks whether framespeed seconds have passed
 // since the last event and if so dispatches "enterframe": at most one event
 // per engine frame, missed intervals not made up. The first frame after the
-// listener is added only takes the reference time.
+// listener is added only takes the reference time. Without the listener the
+// update hook sleeps (see Engine::Behaviour): a subclass that overrides
+// onUpdate() for work of its own every frame must not call this class's.
 #include <memory>
 #include <string>
 #include <string_view>

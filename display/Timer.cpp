@@ -61,6 +61,7 @@ void Timer::readPara(const Hashtable& para) {
 void Timer::start() {
     if (timer_running) return;
     timer_running = true;
+    wakeHooks(kAfterUpdate);
     timer_lasttime = timer_lasttime + now() - timer_pauseTimes;
 }
 
@@ -92,7 +93,10 @@ void Timer::ClearTimerEventPara() {
 }
 
 void Timer::onAfterUpdate() {
-    if (!timer_running) return;
+    if (!timer_running) {
+        sleepHooks(kAfterUpdate);  // until start()
+        return;
+    }
     const double t = now();
     if (timer_lasttime == 0) timer_lasttime = t;
     if (timer_isDelay) {

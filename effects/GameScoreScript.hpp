@@ -59,9 +59,11 @@ protected:
 private:
     enum class EffectKind { None, CountUp, Pulse, Unknown };
     EffectKind effectKind() const;
+    static EffectKind kindOf(NumEffect& effect);
     bool createEffect(const Hashtable& value);
 
     std::vector<Num*> scratch_;
+    EffectKind effectKind_ = EffectKind::None;  // of NumTween, while it lives
     Effects::ScoreAlign alignment_ = Effects::ScoreAlign::Center;
     bool built_ = false;
     bool disposed_ = false;

@@ -90,7 +90,6 @@ void Scene::destroy(Node& node) {
     if (node.destroyRequested_) return;
     node.markDestroyed();
     for (Node* c : node.children_) destroy(*c);
-    destroyPending_ = true;
 }
 
 Node* Scene::find(std::string_view name) const {
@@ -222,15 +221,17 @@ void Scene::runFrame(double seconds) {
     if (pointerDown_ && pressFrame_ < clock_.frameCount()) {
         if (Node* n = pressed_.get()) deliverPointer(*n, &Behaviour::onPointerHeld);
     }
-    runPass(updates_, &Behaviour::onUpdate);
+    runPass(updates_, &Behaviour::onUpdate, Behaviour::kUpdate);
     waits_.runDue(time());
-    runPass(afterUpdates_, &Behaviour::onAfterUpdate);
+    runPass(afterUpdates_, &Behaviour::onAfterUpdate, Behaviour::kAfterUpdate);
     flushDestroyed();
-    if (listHoles_) {
+    // Holes cost a pass one test each: the lists are compacted only once
+    // they hold enough of them (amortised, a removal costs its own entry).
+    if (listHoles_ > 0 && listHoles_ * 4 >= updates_.size() + afterUpdates_.size() + keyListeners_.size()) {
         compact(updates_, &Behaviour::updateSlot_);
         compact(afterUpdates_, &Behaviour::afterUpdateSlot_);
         compact(keyListeners_, &Behaviour::keySlot_);
-        listHoles_ = false;
+        listHoles_ = 0;
     }
 }
 
@@ -297,14 +298,14 @@ void Scene::deliverPointer(Node& node, void (Behaviour::*hook)()) {
     }
 }
 
-void Scene::runPass(std::vector<Behaviour*>& list, void (Behaviour::*hook)()) {
+void Scene::runPass(std::vector<Behaviour*>& list, void (Behaviour::*hook)(), Behaviour::Callback which) {
     // Up to the size at the start: behaviours attached meanwhile join next
     // frame. Entries are only nulled at the end of the frame, so every
     // pointer read here is alive.
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = list[i];
-        if (!b) continue;
+        if (!b || (b->asleep_ & which)) continue;
         const Node& node = b->node();
         if (node.destroyRequested_ || !node.activeInHierarchy()) continue;
         (b->*hook)();
@@ -326,40 +327,34 @@ bool Scene::endOfLifePostOrder(Node& node) {
 }
 
 void Scene::flushDestroyed() {
-    if (!destroyPending_) return;
+    if (doomed_.empty()) return;
     for (int round = 0;; ++round) {
         // Whatever hangs under a doomed node is doomed too, even when it
-        // was added after the destroy.
-        for (auto& n : nodes_) {
-            if (!n || n->destroyRequested_) continue;
-            for (const Node* a = n->parent_; a; a = a->parent_) {
-                if (a->destroyRequested_) {
-                    n->markDestroyed();
-                    break;
-                }
-            }
+        // was moved there after the destroy. By index: marking appends.
+        for (std::size_t i = 0; i < doomed_.size(); ++i) {
+            for (Node* c : doomed_[i]->children_) c->markDestroyed();
         }
         if (round == kMaxEndOfLifeRounds) {
             Log::error("Scene: end-of-life hooks keep destroying nodes; the rest is freed without hooks");
             break;
         }
         dyingTops_.clear();
-        for (auto& n : nodes_) {
-            if (n && n->destroyRequested_ && (!n->parent_ || !n->parent_->destroyRequested_)) {
-                dyingTops_.push_back(n.get());
-            }
+        for (Node* n : doomed_) {
+            if (!n->parent_ || !n->parent_->destroyRequested_) dyingTops_.push_back(n);
         }
         bool ran = false;
         for (std::size_t i = 0; i < dyingTops_.size(); ++i) ran |= endOfLifePostOrder(*dyingTops_[i]);
         if (!ran) break;
     }
-    for (auto& n : nodes_) {
-        if (n && n->destroyRequested_ && n->parent_ && !n->parent_->destroyRequested_) n->detachFromParent();
+    // Freeing may run destructors that doom further nodes: those wait for
+    // the next end of frame, hooks and all.
+    const std::size_t freeing = doomed_.size();
+    for (std::size_t i = 0; i < freeing; ++i) {
+        Node* n = doomed_[i];
+        if (n->parent_ && !n->parent_->destroyRequested_) n->detachFromParent();
     }
-    for (auto& n : nodes_) {
-        if (n && n->destroyRequested_) freeNode(n);
-    }
-    destroyPending_ = false;
+    for (std::size_t i = 0; i < freeing; ++i) freeNode(nodes_[doomed_[i]->slot_]);
+    doomed_.erase(doomed_.begin(), doomed_.begin() + static_cast<std::ptrdiff_t>(freeing));
 }
 
 void Scene::freeNode(std::unique_ptr<Node>& slot) {
@@ -368,7 +363,8 @@ void Scene::freeNode(std::unique_ptr<Node>& slot) {
         if (b->updateSlot_ != Behaviour::kNoSlot) updates_[b->updateSlot_] = nullptr;
         if (b->afterUpdateSlot_ != Behaviour::kNoSlot) afterUpdates_[b->afterUpdateSlot_] = nullptr;
         if (b->keySlot_ != Behaviour::kNoSlot) keyListeners_[b->keySlot_] = nullptr;
-        listHoles_ = true;
+        listHoles_ += (b->updateSlot_ != Behaviour::kNoSlot) + (b->afterUpdateSlot_ != Behaviour::kNoSlot) +
+                      (b->keySlot_ != Behaviour::kNoSlot);
     }
     if (n.camera_) cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), n.camera_.get()), cameras_.end());
     freeSlots_.push_back(n.slot_);

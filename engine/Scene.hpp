@@ -156,7 +156,7 @@ private:
     void cameraAdded(Camera& camera) { cameras_.push_back(&camera); }
     void processInput();
     void deliverPointer(Node& node, void (Behaviour::*hook)());
-    void runPass(std::vector<Behaviour*>& list, void (Behaviour::*hook)());
+    void runPass(std::vector<Behaviour*>& list, void (Behaviour::*hook)(), Behaviour::Callback which);
     void flushDestroyed();
     bool endOfLifePostOrder(Node& node);
     void freeNode(std::unique_ptr<Node>& slot);
@@ -168,7 +168,9 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::size_t nodeCount_ = 0;
     std::uint64_t nextSerial_ = 1;
-    bool destroyPending_ = false;
+    // Every node marked for destruction since the last end of frame, in the
+    // order marked: the end of the frame works through these alone.
+    std::vector<Node*> doomed_;
     std::vector<Node*> dyingTops_;  // scratch of flushDestroyed
 
     std::vector<Behaviour*> updates_;
@@ -177,7 +179,8 @@ private:
     std::vector<KeyEvent> keys_;
     std::array<bool, static_cast<std::size_t>(Key::Count)> keyDown_{};
     float stickX_ = 0;
-    bool listHoles_ = false;
+    // Entries of the hook lists nulled since they were last compacted.
+    std::size_t listHoles_ = 0;
     std::vector<Camera*> cameras_;
 
     std::vector<PointerEvent> input_;
