@@ -225,6 +225,7 @@ protected:
 
 private:
     friend class DisplayObjectContainer;
+    friend class DisplayObjectPool;
     template <class H>
     void addListener(int eventID, H handler, std::string_view graphName);
     template <class H>
@@ -233,6 +234,9 @@ private:
     // Set while the engine's end-of-life hook runs: the node is going, and
     // saying so in the log would only be noise.
     bool inEndOfLife_ = false;
+    // Which of its pool's templates this object was made from (-1: made
+    // without the pool).
+    int poolKind_ = -1;
 };
 
 }  // namespace Tavolin::Core::Display

@@ -125,7 +125,7 @@ void Timer::stepProgressRun(double t) {
     if (!Clock::reached(e, timer_delay)) {
         auto p = static_cast<float>(e / timer_delay);
         if (_easetype != EaseType::linear) p = ApplyEasing(0, 1, p);
-        if (!updatePara) updatePara = std::make_shared<Hashtable>();
+        if (!updatePara) updatePara = makeTable();
         updatePara->Set("Percent", p);
         dispatchPayload(TimerEvent::TIMER, udateEventData, updatePara, nullptr);
         return;

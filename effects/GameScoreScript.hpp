@@ -36,6 +36,8 @@ public:
     float getpositionX(int p, int weiNum) const;
     void Dispose();
     bool disposed() const { return disposed_; }
+    // init() has run.
+    bool built() const { return built_; }
 
     std::string num;
     std::string Effect_Link;

@@ -62,12 +62,17 @@ public:
     virtual const MessageTable* messages() const { return nullptr; }
 
 protected:
-    void sleepHooks(unsigned hooks) { asleep_ |= hooks; }
-    void wakeHooks(unsigned hooks) { asleep_ &= ~hooks; }
+    void sleepHooks(unsigned hooks) {
+        if ((asleep_ & hooks) != hooks) setAsleep(asleep_ | hooks);
+    }
+    void wakeHooks(unsigned hooks) {
+        if (asleep_ & hooks) setAsleep(asleep_ & ~hooks);
+    }
 
 private:
     friend class Scene;
     static constexpr unsigned kNoSlot = ~0u;
+    void setAsleep(unsigned hooks);  // tells the scene (Scene.cpp)
 
     Node* node_;
     unsigned updateSlot_ = kNoSlot;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <tuple>
 
@@ -106,10 +107,12 @@ void Scene::registerBehaviour(Behaviour& b) {
     if (wants & Behaviour::kUpdate) {
         b.updateSlot_ = static_cast<unsigned>(updates_.size());
         updates_.push_back(&b);
+        updateAsleep_.push_back((b.asleep_ & Behaviour::kUpdate) != 0);
     }
     if (wants & Behaviour::kAfterUpdate) {
         b.afterUpdateSlot_ = static_cast<unsigned>(afterUpdates_.size());
         afterUpdates_.push_back(&b);
+        afterUpdateAsleep_.push_back((b.asleep_ & Behaviour::kAfterUpdate) != 0);
     }
     if (wants & Behaviour::kKeys) {
         b.keySlot_ = static_cast<unsigned>(keyListeners_.size());
@@ -221,16 +224,16 @@ void Scene::runFrame(double seconds) {
     if (pointerDown_ && pressFrame_ < clock_.frameCount()) {
         if (Node* n = pressed_.get()) deliverPointer(*n, &Behaviour::onPointerHeld);
     }
-    runPass(updates_, &Behaviour::onUpdate, Behaviour::kUpdate);
+    runPass(updates_, updateAsleep_, &Behaviour::onUpdate);
     waits_.runDue(time());
-    runPass(afterUpdates_, &Behaviour::onAfterUpdate, Behaviour::kAfterUpdate);
+    runPass(afterUpdates_, afterUpdateAsleep_, &Behaviour::onAfterUpdate);
     flushDestroyed();
     // Holes cost a pass one test each: the lists are compacted only once
     // they hold enough of them (amortised, a removal costs its own entry).
     if (listHoles_ > 0 && listHoles_ * 4 >= updates_.size() + afterUpdates_.size() + keyListeners_.size()) {
-        compact(updates_, &Behaviour::updateSlot_);
-        compact(afterUpdates_, &Behaviour::afterUpdateSlot_);
-        compact(keyListeners_, &Behaviour::keySlot_);
+        compact(updates_, &updateAsleep_, &Behaviour::updateSlot_);
+        compact(afterUpdates_, &afterUpdateAsleep_, &Behaviour::afterUpdateSlot_);
+        compact(keyListeners_, nullptr, &Behaviour::keySlot_);
         listHoles_ = 0;
     }
 }
@@ -298,14 +301,21 @@ void Scene::deliverPointer(Node& node, void (Behaviour::*hook)()) {
     }
 }
 
-void Scene::runPass(std::vector<Behaviour*>& list, void (Behaviour::*hook)(), Behaviour::Callback which) {
+void Scene::runPass(std::vector<Behaviour*>& list, const std::vector<std::uint8_t>& asleep,
+                    void (Behaviour::*hook)()) {
     // Up to the size at the start: behaviours attached meanwhile join next
     // frame. Entries are only nulled at the end of the frame, so every
-    // pointer read here is alive.
+    // pointer read here is alive. A freed entry reads as asleep.
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (asleep[i]) {
+            // To the next one awake, many at a time.
+            const void* awake = std::memchr(asleep.data() + i, 0, n - i);
+            if (!awake) break;
+            i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(awake) - asleep.data());
+        }
         Behaviour* b = list[i];
-        if (!b || (b->asleep_ & which)) continue;
+        if (!b) continue;
         const Node& node = b->node();
         if (node.destroyRequested_ || !node.activeInHierarchy()) continue;
         (b->*hook)();
@@ -360,8 +370,14 @@ void Scene::flushDestroyed() {
 void Scene::freeNode(std::unique_ptr<Node>& slot) {
     Node& n = *slot;
     for (const auto& b : n.behaviours_) {
-        if (b->updateSlot_ != Behaviour::kNoSlot) updates_[b->updateSlot_] = nullptr;
-        if (b->afterUpdateSlot_ != Behaviour::kNoSlot) afterUpdates_[b->afterUpdateSlot_] = nullptr;
+        if (b->updateSlot_ != Behaviour::kNoSlot) {
+            updates_[b->updateSlot_] = nullptr;
+            updateAsleep_[b->updateSlot_] = 1;
+        }
+        if (b->afterUpdateSlot_ != Behaviour::kNoSlot) {
+            afterUpdates_[b->afterUpdateSlot_] = nullptr;
+            afterUpdateAsleep_[b->afterUpdateSlot_] = 1;
+        }
         if (b->keySlot_ != Behaviour::kNoSlot) keyListeners_[b->keySlot_] = nullptr;
         listHoles_ += (b->updateSlot_ != Behaviour::kNoSlot) + (b->afterUpdateSlot_ != Behaviour::kNoSlot) +
                       (b->keySlot_ != Behaviour::kNoSlot);
@@ -372,14 +388,24 @@ void Scene::freeNode(std::unique_ptr<Node>& slot) {
     slot.reset();
 }
 
-void Scene::compact(std::vector<Behaviour*>& list, unsigned Behaviour::*slot) {
+void Scene::compact(std::vector<Behaviour*>& list, std::vector<std::uint8_t>* asleep, unsigned Behaviour::*slot) {
     std::size_t out = 0;
-    for (Behaviour* b : list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Behaviour* b = list[i];
         if (!b) continue;
         b->*slot = static_cast<unsigned>(out);
+        if (asleep) (*asleep)[out] = (*asleep)[i];
         list[out++] = b;
     }
     list.resize(out);
+    if (asleep) asleep->resize(out);
+}
+
+void Behaviour::setAsleep(unsigned hooks) {
+    asleep_ = hooks;
+    Scene& scene = node_->scene();
+    if (updateSlot_ != kNoSlot) scene.updateAsleep_[updateSlot_] = (hooks & kUpdate) != 0;
+    if (afterUpdateSlot_ != kNoSlot) scene.afterUpdateAsleep_[afterUpdateSlot_] = (hooks & kAfterUpdate) != 0;
 }
 
 }  // namespace Engine

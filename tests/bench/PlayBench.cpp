@@ -2,15 +2,17 @@
 // does (press, move, release on the game area), with the heap allocations
 // of every frame counted and the frames timed:
 //
-// - BM_PlayBursts: shot after shot into a group of one colour, each shot
-//   bursting the group, its score pop-ups rising and going, the next shot
-//   fired once the last pop-up has gone. After a first round (pools and
-//   tables reach their size) every frame counts: allocs_per_frame is the
-//   mean, max_allocs_frame the worst frame.
+// - BM_PlayBursts: shot after shot into a group of one colour (5 or 20),
+//   each shot bursting the group, its score pop-ups rising and going, the
+//   next shot fired once the last pop-up has gone. After two rounds (the
+//   pools and the recycled storage reach their size; their allocations are
+//   warmup_allocs) every frame counts: allocs_per_frame is the mean,
+//   max_allocs_frame the worst frame. The goal: 0.
 // - BM_Burst113: one shot that bursts 113 bubbles (112 of its colour hang
-//   from the ceiling, one other stays); worst_frame_ms is the slowest frame
-//   from the shot to the last pop-up (the median over the rounds),
-//   max_allocs_frame the most allocations of one frame (the landing's).
+//   from the ceiling, one other stays), the same after two warm-up rounds;
+//   worst_frame_ms is the slowest frame from the shot to the last pop-up
+//   (the median over the rounds; the goal: under 0.2 ms in a release
+//   build), max_allocs_frame the most allocations of one frame.
 //
 // The field is laid out between frames through the logic's public API (a
 // level's layout, not play): only the frames are counted.
@@ -45,6 +47,9 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+// A level's first two bursts build the pools and the recycled storage
+// (reported as warmup_allocs); every later one is measured.
+constexpr int kWarmUpRounds = 2;
 
 // The frames that count, out of line so a profiler can collect just them:
 //   valgrind --tool=callgrind --toggle-collect='*countedStep*' bench_play
@@ -143,10 +148,13 @@ public:
     // Loads the launcher with colour_1 and shoots at the slot as a player
     // would: press on the game area, move to the aim point, release; then
     // runs until the shot has landed, every burst is done and the last
-    // score pop-up has gone. False when that takes longer than 10 s.
+    // score pop-up has gone. False when that takes longer than 30 s.
     bool shootAndSettle(std::pair<int, int> slot) {
         GameLogic& l = *logic();
         MainPage& p = *page();
+        // The stand-in audio output writes down every play: that list is
+        // the bench's, not the game's.
+        services_.audio.clearRecords();
         Bubble* shot = l.currentBubble();
         if (!shot || !p.shootingArm()) return false;
         shot->enable("color_1", l.shootingArmPos());
@@ -168,7 +176,8 @@ public:
             return !shot->moving() && (!t || t->doNum() == 0) && (!pops || pops->numChildren() == 0) &&
                    l.canShoot();
         };
-        return runUntil(settled, 600) && l.gameStatus() == GameLogic::GAME_STATUS_STARTED;
+        // A burst steps on by 0.1 s a bubble: 113 take over 11 s.
+        return runUntil(settled, 1800) && l.gameStatus() == GameLogic::GAME_STATUS_STARTED;
     }
 
     std::size_t frames = 0, totalAllocs = 0, maxAllocs = 0, framesWithAllocs = 0, lastAllocs = 0;
@@ -194,12 +203,16 @@ void BM_PlayBursts(benchmark::State& state) {
         state.SkipWithError("the level did not start");
         return;
     }
-    // The first round brings every pool and table to its size.
-    if (!level.shootAndSettle(level.layGroup(static_cast<int>(state.range(0)) - 1))) {
-        state.SkipWithError("the first shot did not settle");
-        return;
+    // The first rounds bring every pool and table to its size.
+    std::size_t warmup = 0;
+    for (int round = 0; round < kWarmUpRounds; ++round) {
+        if (!level.shootAndSettle(level.layGroup(static_cast<int>(state.range(0)) - 1))) {
+            state.SkipWithError("a warm-up shot did not settle");
+            return;
+        }
+        warmup += level.totalAllocs;
+        level.resetCounts();
     }
-    level.resetCounts();
     for (auto _ : state) {
         if (!level.shootAndSettle(level.layGroup(static_cast<int>(state.range(0)) - 1))) {
             state.SkipWithError("a shot did not settle");
@@ -212,6 +225,7 @@ void BM_PlayBursts(benchmark::State& state) {
     state.counters["max_allocs_frame"] = static_cast<double>(level.maxAllocs);
     state.counters["frames_with_allocs"] = static_cast<double>(level.framesWithAllocs);
     state.counters["worst_frame_ms"] = level.worstSeconds * 1000;
+    state.counters["warmup_allocs"] = static_cast<double>(warmup);
 }
 BENCHMARK(BM_PlayBursts)->Arg(5)->Arg(20)->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -221,9 +235,14 @@ void BM_Burst113(benchmark::State& state) {
         state.SkipWithError("the level did not start");
         return;
     }
-    if (!level.shootAndSettle(level.layGroup(112))) {
-        state.SkipWithError("the first shot did not settle");
-        return;
+    std::size_t warmup = 0;
+    for (int round = 0; round < kWarmUpRounds; ++round) {
+        if (!level.shootAndSettle(level.layGroup(112))) {
+            state.SkipWithError("a warm-up burst did not settle");
+            return;
+        }
+        warmup += level.totalAllocs;
+        level.resetCounts();
     }
     std::vector<double> worst;
     std::size_t worstAllocs = 0, allocs = 0, frames = 0;
@@ -243,6 +262,7 @@ void BM_Burst113(benchmark::State& state) {
     state.counters["worst_frame_ms"] = worst.empty() ? 0 : worst[worst.size() / 2];
     state.counters["max_allocs_frame"] = static_cast<double>(worstAllocs);
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+    state.counters["warmup_allocs"] = static_cast<double>(warmup);
 }
 BENCHMARK(BM_Burst113)->Iterations(9)->Unit(benchmark::kMillisecond);
 
