@@ -12,6 +12,7 @@
 
 #include "app/AutoPlayer.hpp"
 #include "app/GameScene.hpp"
+#include "art/ArtCache.hpp"
 #include "core/Log.hpp"
 #include "data/GameData.hpp"
 #include "engine/Node.hpp"
@@ -122,7 +123,12 @@ bool Game::start() {
     // only draws from it later).
     sceneFiles_ = readFiles_.get_future();
     if (!options_.headless) {
-        menuArt_ = std::async(std::launch::async, [this] {
+        // The menu's pictures as the last start drew them, when they are
+        // still those (art/ArtCache.hpp): $XDG_CACHE_HOME/bubbles/art, or
+        // the data folder's art/ with --data-dir.
+        const Art::ArtCache artCache(Engine::Files::fromEnvironment(dataDir).cacheDir().parent_path() / "art",
+                                     kWindowScale);
+        menuArt_ = std::async(std::launch::async, [this, artCache] {
             std::vector<std::string> names;
             try {
                 std::optional<std::vector<Engine::SceneDescription>> files = GameScene::readSceneFiles();
@@ -132,7 +138,7 @@ bool Game::start() {
                 readFiles_.set_exception(std::current_exception());  // the wait below must not hang
                 return;
             }
-            art_.prepare(names, std::clamp(usableCores(), 2u, 4u));
+            artCache.prepare(art_, names, std::clamp(usableCores(), 2u, 4u));
         });
     } else {
         readFiles_.set_value(GameScene::readSceneFiles());
