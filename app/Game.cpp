@@ -21,6 +21,7 @@ EM_JS(void, bubbles_open_page, (const char* url), { window.open(UTF8ToString(url
 #include "app/AutoPlayer.hpp"
 #include "app/GameScene.hpp"
 #include "app/Version.hpp"
+#include "art/ArtCache.hpp"
 #include "core/Log.hpp"
 #include "core/Random.hpp"
 #include "data/GameData.hpp"
@@ -194,7 +195,12 @@ bool Game::start() {
     // only draws from it later).
     sceneFiles_ = readFiles_.get_future();
     if (!options_.headless) {
-        menuArt_ = std::async(kWorker, [this] {
+        // The menu's pictures as the last start drew them, when they are
+        // still those (art/ArtCache.hpp): $XDG_CACHE_HOME/bubbles/art, or
+        // the data folder's art/ with --data-dir.
+        const Art::ArtCache artCache(Engine::Files::fromEnvironment(dataDir).cacheDir().parent_path() / "art",
+                                     kWindowScale);
+        menuArt_ = std::async(kWorker, [this, artCache] {
             std::vector<std::string> names;
             try {
                 std::optional<std::vector<Engine::SceneDescription>> files = GameScene::readSceneFiles();
@@ -204,7 +210,7 @@ bool Game::start() {
                 readFiles_.set_exception(std::current_exception());  // the wait below must not hang
                 return;
             }
-            art_.prepare(names, std::clamp(usableCores(), kWorker == std::launch::async ? 2u : 1u, 4u));
+            artCache.prepare(art_, names, std::clamp(usableCores(), kWorker == std::launch::async ? 2u : 1u, 4u));
         });
         // Without threads the job runs here, before its results are asked for.
         if (kWorker != std::launch::async) menuArt_.wait();

@@ -133,6 +133,7 @@ const Texture& ArtLibrary::texture(std::string_view name) {
         made = std::make_unique<Texture>(
             makeTexture(name, [this]() -> const GlyphSource& { return glyphs(); }, pixelsPerDesignUnit_));
     }
+    ++drawn_;
     const Texture& ref = *made;
     textures_.emplace(std::string(name), std::move(made));
     return ref;
@@ -249,9 +250,26 @@ void ArtLibrary::prepare(const std::vector<std::string>& names, unsigned threads
             madeTextures[i] = std::make_unique<Texture>(
                 makeTexture(todo[i], [this]() -> const GlyphSource& { return glyphs(); }, pixelsPerDesignUnit_));
         }
-        if (madeTextures[i]) textures_.emplace(todo[i], std::move(madeTextures[i]));
+        if (madeTextures[i]) {
+            textures_.emplace(todo[i], std::move(madeTextures[i]));
+            ++drawn_;
+        }
         if (madeSounds[i]) sounds_.emplace(todo[i], std::move(madeSounds[i]));
     }
+}
+
+std::string ArtLibrary::fontFile() const { return fontPathFor(fontPath_); }
+
+const Texture* ArtLibrary::made(std::string_view name) const {
+    const auto it = textures_.find(name);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+bool ArtLibrary::adopt(Texture texture) {
+    if (!hasTexture(texture.name)) return false;
+    std::string name = texture.name;
+    textures_[name] = std::make_unique<Texture>(std::move(texture));
+    return true;
 }
 
 std::vector<float> ArtLibrary::glyphWidths(std::string_view font) {

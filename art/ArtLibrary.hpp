@@ -92,6 +92,20 @@ public:
 
     // The letters in use (opened on first need).
     const GlyphSource& glyphs();
+    // The font file the letters are drawn from (ArtOptions::fontPath, else
+    // $BUBBLES_FONT, else Debian's).
+    std::string fontFile() const;
+    // The pictures' scale (ArtOptions::pixelsPerDesignUnit).
+    float pixelsPerDesignUnit() const { return pixelsPerDesignUnit_; }
+
+    // A texture already made (drawn or adopted), or null: never draws.
+    const Texture* made(std::string_view name) const;
+    // Takes a texture made elsewhere (read from the picture cache) as the
+    // one of its name; false, keeping nothing, for a name that is not a
+    // texture of the game.
+    bool adopt(Texture texture);
+    // Textures drawn by this library so far (not adopted ones).
+    std::size_t drawnCount() const { return drawn_; }
 
 private:
     std::string fontPath_;
@@ -101,6 +115,7 @@ private:
     std::map<std::string, std::unique_ptr<Texture>, std::less<>> textures_;
     std::map<std::string, std::unique_ptr<Sound>, std::less<>> sounds_;
     std::map<std::string, bool, std::less<>> reported_;
+    std::size_t drawn_ = 0;
 };
 
 }  // namespace Art

@@ -19,6 +19,12 @@ void DynamicObject::Add(Value key, Value value) {
     // "one pair per key" invariant holds for boxed integers too.
     int at = key.is(Value::Kind::Int) ? ContainsKey(key.asInt()) : ContainsKey(key);
     if (at >= 0) RemoveAt(at);
+    if (ValueKey.capacity() == 0) {
+        constexpr std::size_t kUsualValues = 8;  // four pairs: what most records hold
+        ValueKey = Stash::takeAtLeast(kUsualValues);
+        if (ValueKey.capacity() == 0) ValueKey.reserve(kUsualValues);
+    }
+    Stash::makeRoom(ValueKey, 2);
     ValueKey.push_back(std::move(key));
     ValueKey.push_back(std::move(value));
 }

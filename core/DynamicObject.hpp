@@ -7,13 +7,33 @@
 // Keys match by identity (Value::identical): the same object, or a text of the
 // same content. Integer keys are boxed and found only through the integer
 // forms of ContainsKey and RemoveByKey.
+//
+// A record's storage is recycled (core/Recycler.hpp), as an argument
+// table's is.
 #include <memory>
 #include <string_view>
 
+#include "core/Recycler.hpp"
 #include "core/Value.hpp"
 
 class DynamicObject {
 public:
+    DynamicObject() noexcept = default;
+    DynamicObject(const DynamicObject& other) : ValueKey(Stash::takeAtLeast(other.ValueKey.size())) {
+        ValueKey = other.ValueKey;
+    }
+    DynamicObject(DynamicObject&& other) noexcept : ValueKey(std::move(other.ValueKey)) {}
+    DynamicObject& operator=(const DynamicObject& other) {
+        if (this != &other) ValueKey = other.ValueKey;
+        return *this;
+    }
+    DynamicObject& operator=(DynamicObject&& other) noexcept {
+        ValueKey.swap(other.ValueKey);
+        other.ValueKey.clear();
+        return *this;
+    }
+    ~DynamicObject() { Stash::give(std::move(ValueKey)); }
+
     ValueList ValueKey;
 
     void Add(Value key, Value value);
@@ -39,10 +59,11 @@ public:
     void RemoveByKey(int key);
 
     int Count() const { return static_cast<int>(ValueKey.size() / 2); }
-    void Clear() { ValueKey = ValueList(); }
+    void Clear() { ValueKey.clear(); }
 
 private:
+    using Stash = Recycler::Stash<ValueList>;
     int indexOfText(std::string_view key) const;
 };
 
-inline DynamicObjectRef makeRecord() { return std::make_shared<DynamicObject>(); }
+inline DynamicObjectRef makeRecord() { return std::allocate_shared<DynamicObject>(Recycler::BlockAllocator<DynamicObject>()); }

@@ -7,6 +7,7 @@
 
 #include "core/DynamicObject.hpp"
 #include "core/Object.hpp"
+#include "core/Recycler.hpp"
 
 class EData {
 public:
@@ -22,5 +23,5 @@ private:
 };
 
 inline EDataRef makeEData(DynamicObjectRef data, const Object* sender) {
-    return std::make_shared<EData>(std::move(data), sender);
+    return std::allocate_shared<EData>(Recycler::BlockAllocator<EData>(), std::move(data), sender);
 }

@@ -2,18 +2,38 @@
 
 #include <algorithm>
 
-Hashtable::Hashtable(std::initializer_list<Entry> entries) {
-    for (const Entry& e : entries) Set(e.first, e.second);
+namespace {
+constexpr std::size_t kUsualKeys = 4;  // what most tables hold
 }
 
-void Hashtable::Set(std::string_view key, Value value) {
+Hashtable::Hashtable(std::initializer_list<Init> entries)
+    : entries_(Stash::takeAtLeast(std::max(kUsualKeys, entries.size()))) {
+    for (const Init& e : entries) Set(e.first, e.second);
+}
+
+void Hashtable::recycle() noexcept {
+    for (Entry& e : entries_) Recycler::LongStrings::give(std::move(e.first));
+    Stash::give(std::move(entries_));
+}
+
+void Hashtable::Clear() {
+    for (Entry& e : entries_) Recycler::LongStrings::give(std::move(e.first));
+    entries_.clear();
+}
+
+void Hashtable::Set(std::string_view k, Value value) {
     for (Entry& e : entries_) {
-        if (e.first == key) {
+        if (e.first == k) {
             e.second = std::move(value);
             return;
         }
     }
-    entries_.emplace_back(std::string(key), std::move(value));
+    if (entries_.capacity() == 0) {
+        entries_ = Stash::takeAtLeast(kUsualKeys);
+        if (entries_.capacity() == 0) entries_.reserve(kUsualKeys);  // one allocation for the usual few keys
+    }
+    Stash::makeRoom(entries_);
+    entries_.emplace_back(Recycler::recycledString(k), std::move(value));
 }
 
 const Value* Hashtable::Find(std::string_view key) const {
@@ -29,5 +49,10 @@ Value Hashtable::Get(std::string_view key) const {
 }
 
 void Hashtable::Remove(std::string_view key) {
-    std::erase_if(entries_, [key](const Entry& e) { return e.first == key; });
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->first != key) continue;
+        Recycler::LongStrings::give(std::move(it->first));
+        entries_.erase(it);  // a key occurs once
+        return;
+    }
 }

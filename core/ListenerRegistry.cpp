@@ -50,7 +50,6 @@ void ListenerRegistry::remove(std::vector<Entry<H>>& map, int id, const H& handl
         if (it->id != id) continue;
         auto found = std::find(it->list.begin(), it->list.end(), handler);
         if (found != it->list.end()) it->list.erase(found);
-        if (it->list.empty()) map.erase(it);
         return;
     }
 }
@@ -115,6 +114,24 @@ void ListenerRegistry::dispatch(int eventID, const Value& data, std::string_view
 void ListenerRegistry::clearEvents() {
     listners.clear();
     dataListners.clear();
+}
+
+void ListenerRegistry::reserveListeners(std::string_view eventName) {
+    const int id = hashName(eventName);
+    if (!findEntry(listners, id)) listners.push_back({id, {}});
+    if (!findEntry(dataListners, id)) dataListners.push_back({id, {}});
+    for (auto& e : listners) {
+        if (e.id == id) e.list.reserve(1);
+    }
+    for (auto& e : dataListners) {
+        if (e.id == id) e.list.reserve(1);
+    }
+}
+
+bool ListenerRegistry::empty() const {
+    const auto none = [](const auto& e) { return e.list.empty(); };
+    return std::all_of(listners.begin(), listners.end(), none) &&
+           std::all_of(dataListners.begin(), dataListners.end(), none);
 }
 
 int ListenerRegistry::listenerCount(int eventID) const {

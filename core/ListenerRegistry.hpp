@@ -1,7 +1,9 @@
 #pragma once
 // The listener registry behind EventDispatcher and EventDispatcherBase: two
 // maps from event id to an ordered handler list (data listeners and plain
-// listeners). A map entry exists only while its list is non-empty.
+// listeners). An entry whose last handler has gone stays, empty, so that
+// adding and removing the same listener frame after frame (an enter-frame
+// handler, a timer's completion) reuses its storage instead of allocating.
 //
 // Delivery is synchronous and re-entrant. Each group (data listeners first,
 // then plain ones) runs over a copy of its list taken when the group starts,
@@ -43,6 +45,10 @@ public:
     void dispatch(int eventID, const Value& data, std::string_view eventName);
 
     void clearEvents() override;
+    // Makes the entries of an event now, so that its first listener, added
+    // later in play, allocates nothing (a pool of timers made at a level's
+    // start, each used for the first time much later).
+    void reserveListeners(std::string_view eventName);
 
     static std::vector<EventHandlerFunction> cloenArray(const std::vector<EventHandlerFunction>& list) { return list; }
     static std::vector<DataEventHandlerFunction> cloenArray(const std::vector<DataEventHandlerFunction>& list) {
@@ -51,7 +57,7 @@ public:
 
     // Number of handlers registered under an id (both kinds); for tests and tools.
     int listenerCount(int eventID) const;
-    bool empty() const { return listners.empty() && dataListners.empty(); }
+    bool empty() const;
 
 protected:
     explicit ListenerRegistry(bool rejectDuplicates) : rejectDuplicates_(rejectDuplicates) {}

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/TypeCast.hpp"
+
 class Object;
 
 struct ObjectId {
@@ -71,7 +73,7 @@ public:
         if constexpr (std::is_same_v<T, Object>) {
             return o;
         } else {
-            return dynamic_cast<T*>(o);
+            return TypeCast::to<T>(o);
         }
     }
     T* operator->() const noexcept { return get(); }

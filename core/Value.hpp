@@ -21,6 +21,7 @@
 
 #include "core/Object.hpp"
 #include "core/Point.hpp"
+#include "core/Recycler.hpp"
 
 class DynamicObject;
 class Hashtable;
@@ -53,8 +54,10 @@ public:
     Value(double v) : v_(v) {}
     Value(bool v) : v_(v) {}
     Value(std::string v) : v_(std::move(v)) {}
-    Value(std::string_view v) : v_(std::string(v)) {}
-    Value(const char* v) : v_(std::string(v)) {}
+    // Texts too long for a string's own buffer take recycled storage, and
+    // give it back when the value goes (core/Recycler.hpp).
+    Value(std::string_view v) : v_(Recycler::recycledString(v)) {}
+    Value(const char* v) : v_(Recycler::recycledString(v)) {}
     Value(ValueListRef v) : v_(std::move(v)) {}
     Value(DynamicObjectRef v) : v_(std::move(v)) {}
     Value(HashtableRef v) : v_(std::move(v)) {}
@@ -62,6 +65,23 @@ public:
     Value(ArrayRef v) : v_(std::move(v)) {}
     Value(EDataRef v) : v_(std::move(v)) {}
     Value(const Object* o) : v_(ObjectRef{o ? o->objectId() : ObjectId{}}) {}
+    Value(const Value& other) { copyFrom(other); }
+    Value(Value&&) noexcept = default;
+    Value& operator=(const Value& other) {
+        if (this != &other) {
+            giveBackText();
+            copyFrom(other);
+        }
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept {
+        if (this != &other) {
+            giveBackText();
+            v_ = std::move(other.v_);
+        }
+        return *this;
+    }
+    ~Value() { giveBackText(); }
 
     Kind kind() const { return static_cast<Kind>(v_.index()); }
     bool isEmpty() const { return kind() == Kind::Empty; }
@@ -88,7 +108,7 @@ public:
         if constexpr (std::is_same_v<T, Object>) {
             return o;
         } else {
-            return dynamic_cast<T*>(o);
+            return TypeCast::to<T>(o);
         }
     }
     ObjectId objectId() const { return kind() == Kind::Object ? std::get<ObjectRef>(v_).id : ObjectId{}; }
@@ -109,6 +129,16 @@ private:
                                  HashtableRef, PointRef, ArrayRef, EDataRef, ObjectRef>;
 
     [[noreturn]] void typeError(const char* wanted) const;
+    void giveBackText() noexcept {
+        if (auto* text = std::get_if<std::string>(&v_)) Recycler::LongStrings::give(std::move(*text));
+    }
+    void copyFrom(const Value& other) {
+        if (const auto* text = std::get_if<std::string>(&other.v_)) {
+            v_ = Recycler::recycledString(*text);
+        } else {
+            v_ = other.v_;
+        }
+    }
     template <class T>
     const T& ref(const char* wanted) const;
 
@@ -116,6 +146,13 @@ private:
 };
 
 // Shorthands for building shared values.
-inline ValueListRef makeList(ValueList items = {}) { return std::make_shared<ValueList>(std::move(items)); }
-inline PointRef makePoint(float x, float y) { return std::make_shared<Tavolin::Core::Utils::Point>(x, y); }
-inline PointRef makePoint(const Tavolin::Core::Utils::Point& p) { return std::make_shared<Tavolin::Core::Utils::Point>(p); }
+// Their blocks are recycled (core/Recycler.hpp).
+inline ValueListRef makeList(ValueList items = {}) {
+    return std::allocate_shared<ValueList>(Recycler::BlockAllocator<ValueList>(), std::move(items));
+}
+inline PointRef makePoint(float x, float y) {
+    return std::allocate_shared<Tavolin::Core::Utils::Point>(Recycler::BlockAllocator<Tavolin::Core::Utils::Point>(), x, y);
+}
+inline PointRef makePoint(const Tavolin::Core::Utils::Point& p) {
+    return std::allocate_shared<Tavolin::Core::Utils::Point>(Recycler::BlockAllocator<Tavolin::Core::Utils::Point>(), p);
+}

@@ -29,7 +29,11 @@ double DisplayObject::now() const { return node().scene().time(); }
 // --- engine hooks -------------------------------------------------------------
 
 void DisplayObject::onUpdate() {
-    if (display_mc_runing) DoMcEnterEvent();
+    if (display_mc_runing) {
+        DoMcEnterEvent();
+    } else {
+        sleepHooks(kUpdate);  // until an enter-frame listener comes
+    }
 }
 
 void DisplayObject::onEndOfLife() {
@@ -69,6 +73,7 @@ bool DisplayObject::admitListener(int eventID) {
     if (display_mc_runing) return false;
     display_mc_runing = true;
     display_mc_lastTime = 0;
+    wakeHooks(kUpdate);
     return true;
 }
 

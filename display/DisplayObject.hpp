@@ -24,7 +24,9 @@
 // has one, every engine frame checks whether framespeed seconds have passed
 // since the last event and if so dispatches "enterframe": at most one event
 // per engine frame, missed intervals not made up. The first frame after the
-// listener is added only takes the reference time.
+// listener is added only takes the reference time. Without the listener the
+// update hook sleeps (see Engine::Behaviour): a subclass that overrides
+// onUpdate() for work of its own every frame must not call this class's.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -223,6 +225,7 @@ protected:
 
 private:
     friend class DisplayObjectContainer;
+    friend class DisplayObjectPool;
     template <class H>
     void addListener(int eventID, H handler, std::string_view graphName);
     template <class H>
@@ -231,6 +234,9 @@ private:
     // Set while the engine's end-of-life hook runs: the node is going, and
     // saying so in the log would only be noise.
     bool inEndOfLife_ = false;
+    // Which of its pool's templates this object was made from (-1: made
+    // without the pool).
+    int poolKind_ = -1;
 };
 
 }  // namespace Tavolin::Core::Display

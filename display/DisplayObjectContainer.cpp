@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Log.hpp"
+#include "core/TypeCast.hpp"
 #include "engine/Node.hpp"
 #include "engine/SpriteRenderer.hpp"
 
@@ -39,9 +40,9 @@ DisplayObject* DisplayObjectContainer::addChild(DisplayObject* child, bool isPar
     child->display_mc_id = ++OBEJCT_ID;
     child->node().setName("obejct" + std::to_string(OBEJCT_ID));
     // 3. Pointer settings come from the new container.
-    if (auto* c = dynamic_cast<DisplayObjectContainer*>(child)) {
+    if (auto* c = TypeCast::to<DisplayObjectContainer>(child)) {
         c->mouseChildren(container_mouseChildren);
-    } else if (auto* i = dynamic_cast<InteractiveObject*>(child)) {
+    } else if (auto* i = TypeCast::to<InteractiveObject>(child)) {
         i->mouseEnabled(mouseEnabled());
     }
     // 4. Out of the old container ("removedFromStage", hidden).
@@ -135,10 +136,10 @@ void DisplayObjectContainer::mouseChildren(bool on) {
     // By index: a child's handler could change the list.
     for (std::size_t i = 0; i < container_childsList.size(); ++i) {
         DisplayObject* child = container_childsList[i].get();
-        if (auto* c = dynamic_cast<DisplayObjectContainer*>(child)) {
+        if (auto* c = TypeCast::to<DisplayObjectContainer>(child)) {
             c->mouseChildren(on);
             c->mouseEnabled(on);
-        } else if (auto* io = dynamic_cast<InteractiveObject*>(child)) {
+        } else if (auto* io = TypeCast::to<InteractiveObject>(child)) {
             io->mouseEnabled(on);
         }
     }

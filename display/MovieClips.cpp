@@ -1,6 +1,7 @@
 #include "display/MovieClips.hpp"
 
 #include "core/Log.hpp"
+#include "core/TypeCast.hpp"
 #include "display/MovieClip.hpp"
 #include "display/ParaReader.hpp"
 #include "engine/Node.hpp"
@@ -58,7 +59,7 @@ DisplayObject* MovieClips::clipAt(int frame) const {
 
 void MovieClips::setCurrentFrame(int frame) {
     if (DisplayObject* shown = _currentClip.get()) {
-        if (auto* clip = dynamic_cast<MovieClip*>(shown)) clip->stop();
+        if (auto* clip = TypeCast::to<MovieClip>(shown)) clip->stop();
         shown->visible(false);
     }
     _movie_currentFrame = frame;
@@ -67,7 +68,7 @@ void MovieClips::setCurrentFrame(int frame) {
     _currentClip = next;
     if (!next) return;
     next->visible(true);
-    if (auto* clip = dynamic_cast<MovieClip*>(next)) clip->playFromBegin();
+    if (auto* clip = TypeCast::to<MovieClip>(next)) clip->playFromBegin();
 }
 
 void MovieClips::gotoAndStop(int frame) {

@@ -5,6 +5,7 @@
 #include "core/Event.hpp"
 #include "core/EventHandler.hpp"
 #include "core/Log.hpp"
+#include "core/TypeCast.hpp"
 #include "display/MovieClip.hpp"
 #include "engine/Node.hpp"
 
@@ -34,14 +35,14 @@ void SimpleButton::onBind(const Hashtable& fields) {
 }
 
 MovieClip* SimpleButton::clip() const {
-    return _buttontype == ButtonType::simple ? dynamic_cast<MovieClip*>(_button_display.get()) : nullptr;
+    return _buttontype == ButtonType::simple ? TypeCast::to<MovieClip>(_button_display.get()) : nullptr;
 }
 
 void SimpleButton::Start() {
     const float frames = _button_waittime * static_cast<float>(framerate());
     // A negative, huge or NaN wait time must not reach an undefined conversion.
     _button_waittotalframes = frames >= 0 && frames < 1e6f ? static_cast<int>(frames) : 0;
-    if (auto* picture = dynamic_cast<MovieClip*>(_button_display.get())) {
+    if (auto* picture = TypeCast::to<MovieClip>(_button_display.get())) {
         _buttontype = ButtonType::simple;
         picture->init(1, _button_movie_col, false, false);
     }

@@ -61,6 +61,7 @@ void Timer::readPara(const Hashtable& para) {
 void Timer::start() {
     if (timer_running) return;
     timer_running = true;
+    wakeHooks(kAfterUpdate);
     timer_lasttime = timer_lasttime + now() - timer_pauseTimes;
 }
 
@@ -92,7 +93,10 @@ void Timer::ClearTimerEventPara() {
 }
 
 void Timer::onAfterUpdate() {
-    if (!timer_running) return;
+    if (!timer_running) {
+        sleepHooks(kAfterUpdate);  // until start()
+        return;
+    }
     const double t = now();
     if (timer_lasttime == 0) timer_lasttime = t;
     if (timer_isDelay) {
@@ -121,7 +125,7 @@ void Timer::stepProgressRun(double t) {
     if (!Clock::reached(e, timer_delay)) {
         auto p = static_cast<float>(e / timer_delay);
         if (_easetype != EaseType::linear) p = ApplyEasing(0, 1, p);
-        if (!updatePara) updatePara = std::make_shared<Hashtable>();
+        if (!updatePara) updatePara = makeTable();
         updatePara->Set("Percent", p);
         dispatchPayload(TimerEvent::TIMER, udateEventData, updatePara, nullptr);
         return;

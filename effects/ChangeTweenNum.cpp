@@ -5,6 +5,7 @@
 
 #include "core/EventHandler.hpp"
 #include "core/Log.hpp"
+#include "core/TypeCast.hpp"
 #include "effects/CountUpPace.hpp"
 #include "effects/GameScoreScript.hpp"
 #include "engine/Node.hpp"
@@ -26,8 +27,8 @@ int intOr(const Hashtable& t, std::string_view key, int fallback, const char* wh
 }
 
 Engine::Node* receiverNode(Object* o) {
-    if (auto* n = dynamic_cast<Engine::Node*>(o)) return n;
-    if (auto* b = dynamic_cast<Engine::Behaviour*>(o)) return &b->node();
+    if (auto* n = TypeCast::to<Engine::Node>(o)) return n;
+    if (auto* b = TypeCast::to<Engine::Behaviour>(o)) return &b->node();
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Log.hpp"
+#include "core/TypeCast.hpp"
 #include "display/ParaReader.hpp"
 #include "effects/ChangeTweenNum.hpp"
 #include "effects/SaleTweenNum.hpp"
@@ -81,10 +82,12 @@ float GameScoreScript::getpositionX(int p, int weiNum) const {
 }
 
 GameScoreScript::EffectKind GameScoreScript::effectKind() const {
-    NumEffect* e = NumTween.get();
-    if (!e) return EffectKind::None;
-    if (e->Name == "ChangeTweenNum" && dynamic_cast<ChangeTweenNum*>(e)) return EffectKind::CountUp;
-    if (e->Name == "SaleTweenNum" && dynamic_cast<SaleTweenNum*>(e)) return EffectKind::Pulse;
+    return NumTween.get() ? effectKind_ : EffectKind::None;
+}
+
+GameScoreScript::EffectKind GameScoreScript::kindOf(NumEffect& e) {
+    if (e.Name == "ChangeTweenNum" && TypeCast::to<ChangeTweenNum>(&e)) return EffectKind::CountUp;
+    if (e.Name == "SaleTweenNum" && TypeCast::to<SaleTweenNum>(&e)) return EffectKind::Pulse;
     return EffectKind::Unknown;
 }
 
@@ -97,6 +100,7 @@ bool GameScoreScript::createEffect(const Hashtable& value) {
         return false;
     }
     NumTween = effect;
+    effectKind_ = kindOf(*effect);  // the effect's name is read once, here
     switch (effectKind()) {
         case EffectKind::CountUp: {
             Hashtable t;

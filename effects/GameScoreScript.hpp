@@ -37,6 +37,8 @@ public:
     float getpositionX(int p, int weiNum) const;
     void Dispose();
     bool disposed() const { return disposed_; }
+    // init() has run.
+    bool built() const { return built_; }
 
     std::string num;
     std::string Effect_Link;
@@ -60,12 +62,14 @@ protected:
 private:
     enum class EffectKind { None, CountUp, Pulse, Unknown };
     EffectKind effectKind() const;
+    static EffectKind kindOf(NumEffect& effect);
     bool createEffect(const Hashtable& value);
     // The trace's line for a new number to show or count to (once for a
     // number asked for twice in a row).
     void traceTarget(int value);
 
     std::vector<Num*> scratch_;
+    EffectKind effectKind_ = EffectKind::None;  // of NumTween, while it lives
     Effects::ScoreAlign alignment_ = Effects::ScoreAlign::Center;
     std::optional<int> tracedTarget_;
     bool built_ = false;

@@ -2,6 +2,7 @@
 
 #include "core/EventHandler.hpp"
 #include "core/Log.hpp"
+#include "display/DisplayObjectPool.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Trace.hpp"
@@ -13,7 +14,7 @@ using Tavolin::Core::Utils::Log;
 const Engine::MessageTable* PopScore_style::messages() const {
     static const Engine::MessageEntry entries[] = {
         Engine::message<&PopScore_style::ScoreShow>("ScoreShow"),
-        Engine::message<&PopScore_style::Dispose>("Dispose"),
+        Engine::message<&PopScore_style::ShrunkAway>("Dispose"),
     };
     static const Engine::MessageTable table{entries, DisplayObject::messages()};
     return &table;
@@ -27,18 +28,36 @@ void PopScore_style::onBind(const Hashtable& fields) {
     }
 }
 
+namespace {
+
+// The tweens' arguments, the same for every pop-up: made once.
+const Hashtable& growArgs() {
+    static const Hashtable kGrow{{"scale", 0.0f}, {"time", 0.3f}, {"easetype", "easeOutBack"}, {"oncomplete", "ScoreShow"}};
+    return kGrow;
+}
+
+const Hashtable& shrinkArgs() {
+    static const Hashtable kShrink{{"scale", 0.0f}, {"time", 0.3f}, {"easetype", "easeInBack"}, {"oncomplete", "Dispose"}};
+    return kShrink;
+}
+
+}  // namespace
+
 void PopScore_style::init(int score) {
     if (display_mc_deleted) return;
     if (GameScoreScript* txt = Txt.get()) {
-        txt->init();
+        if (!txt->built()) txt->init();
         txt->setNumber(score);
     } else {
         Log::warning("PopScore_style.init: no score display to show " + std::to_string(score));
     }
+    if (!armed_) {
+        armed_ = true;
+        restScale_ = node().localScale();
+    }
     framespeed(0.05);
     y1 = node().localPosition().y;
-    Hashtable grow{{"scale", 0.0f}, {"time", 0.3f}, {"easetype", "easeOutBack"}, {"oncomplete", "ScoreShow"}};
-    Engine::ObjectTween::ScaleFrom(node(), grow);
+    Engine::ObjectTween::ScaleFrom(node(), growArgs());
 }
 
 void PopScore_style::SetFlashPostion(float x, float y) {
@@ -72,9 +91,20 @@ void PopScore_style::updateFrame() {
     }
     if (frame == kTicks) {
         stop();
-        Hashtable shrink{{"scale", 0.0f}, {"time", 0.3f}, {"easetype", "easeInBack"}, {"oncomplete", "Dispose"}};
-        Engine::ObjectTween::ScaleTo(node(), shrink);
+        Engine::ObjectTween::ScaleTo(node(), shrinkArgs());
     }
+}
+
+void PopScore_style::ShrunkAway() {
+    if (display_mc_deleted) return;
+    // At rest as it was before its first burst: the rise and the flicker
+    // undone.
+    stop();
+    frame = 0;
+    yJian = 0.015f;
+    alpha(1);
+    node().setLocalScale(restScale_);
+    if (!Tavolin::Core::Display::DisplayObjectPool::giveBack(*this)) Dispose();
 }
 
 void PopScore_style::Dispose() {

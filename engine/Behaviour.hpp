@@ -17,6 +17,12 @@
 //   ancestor) was destroyed, before any memory is freed.
 // Update, after-update and pointer hooks reach only behaviours whose node is
 // active (itself and all its ancestors) and not being destroyed.
+//
+// A behaviour with nothing to do for a while puts its update or after-update
+// hook to sleep (sleepHooks), from the hook itself or anywhere else, and
+// wakes it when there is work again: a sleeping hook is skipped without a
+// call, and the behaviour keeps its place in the attach order, so a hook
+// woken before the pass reaches it runs in that same pass.
 #include "core/Hashtable.hpp"
 #include "engine/KeyEvent.hpp"
 #include "engine/MessageTable.hpp"
@@ -36,6 +42,7 @@ public:
     Behaviour& operator=(const Behaviour&) = delete;
 
     Node& node() const { return *node_; }
+    bool hookAsleep(Callback hook) const { return (asleep_ & hook) != 0; }
 
     // Which per-frame hooks this behaviour wants; read once, when it is
     // attached.
@@ -54,14 +61,24 @@ public:
     virtual void onBind(const Hashtable& /*fields*/) {}
     virtual const MessageTable* messages() const { return nullptr; }
 
+protected:
+    void sleepHooks(unsigned hooks) {
+        if ((asleep_ & hooks) != hooks) setAsleep(asleep_ | hooks);
+    }
+    void wakeHooks(unsigned hooks) {
+        if (asleep_ & hooks) setAsleep(asleep_ & ~hooks);
+    }
+
 private:
     friend class Scene;
     static constexpr unsigned kNoSlot = ~0u;
+    void setAsleep(unsigned hooks);  // tells the scene (Scene.cpp)
 
     Node* node_;
     unsigned updateSlot_ = kNoSlot;
     unsigned afterUpdateSlot_ = kNoSlot;
     unsigned keySlot_ = kNoSlot;
+    unsigned asleep_ = 0;
     bool endOfLifeDone_ = false;
 };
 

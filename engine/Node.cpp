@@ -21,57 +21,62 @@ Node::~Node() = default;
 
 void Node::changed() { scene_->noteChange(); }
 
-bool Node::activeInHierarchy() const {
-    for (const Node* n = this; n; n = n->parent_) {
-        if (!n->active_) return false;
-    }
-    return true;
+void Node::markDestroyed() {
+    if (destroyRequested_) return;
+    destroyRequested_ = true;
+    retireIdentity();
+    scene_->doomed_.push_back(this);
 }
 
-Affine2D Node::worldMatrix() const {
+void Node::refreshWorld() const {
     const Affine2D local = Affine2D::trs({localPosition_.x, localPosition_.y}, localRotation_,
                                          {localScale_.x, localScale_.y});
-    return parent_ ? parent_->worldMatrix() * local : local;
+    if (parent_) {
+        const World& p = parent_->world();
+        world_.matrix = p.matrix * local;
+        world_.z = p.z + localPosition_.z;
+        world_.turn = p.turn + localRotation_;
+        world_.scale = {p.scale.x * localScale_.x, p.scale.y * localScale_.y, p.scale.z * localScale_.z};
+    } else {
+        world_.matrix = local;
+        world_.z = localPosition_.z;
+        world_.turn = localRotation_;
+        world_.scale = localScale_;
+    }
+    worldStale_ = false;
 }
 
-Vec3 Node::worldPosition() const {
-    const Affine2D m = worldMatrix();
-    float z = 0;
-    for (const Node* n = this; n; n = n->parent_) z += n->localPosition_.z;
-    return {m.tx, m.ty, z};
+void Node::refreshActive() const {
+    activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy());
+    activeStale_ = false;
+}
+
+void Node::markWorldStale() {
+    if (worldStale_) return;  // and so is everything below
+    worldStale_ = true;
+    for (Node* c : children_) c->markWorldStale();
+}
+
+void Node::markActiveStale() {
+    if (activeStale_) return;
+    activeStale_ = true;
+    for (Node* c : children_) c->markActiveStale();
 }
 
 void Node::setWorldPosition(Vec3 p) {
     changed();
     if (!parent_) {
-        localPosition_ = p;
+        setLocalPosition(p);
         return;
     }
     const Affine2D pm = parent_->worldMatrix();
     const Vec3 pw = parent_->worldPosition();
     Vec2 local{p.x - pm.tx, p.y - pm.ty};  // a squashed parent has no inverse: keep the offset
     if (const auto inv = pm.inverse()) local = inv->apply({p.x, p.y});
-    localPosition_ = {local.x, local.y, p.z - pw.z};
+    setLocalPosition({local.x, local.y, p.z - pw.z});
 }
 
-float Node::orientation() const {
-    float r = 0;
-    for (const Node* n = this; n; n = n->parent_) r += n->localRotation_;
-    return r;
-}
-
-void Node::setOrientation(float degrees) {
-    changed();
-    localRotation_ = degrees - (parent_ ? parent_->orientation() : 0.0f);
-}
-
-Vec3 Node::lossyScale() const {
-    Vec3 s{1, 1, 1};
-    for (const Node* n = this; n; n = n->parent_) {
-        s = {s.x * n->localScale_.x, s.y * n->localScale_.y, s.z * n->localScale_.z};
-    }
-    return s;
-}
+void Node::setOrientation(float degrees) { setLocalRotation(degrees - (parent_ ? parent_->orientation() : 0.0f)); }
 
 bool Node::isAncestorOf(const Node& other) const {
     for (const Node* n = other.parent_; n; n = n->parent_) {
@@ -85,6 +90,8 @@ void Node::detachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    markWorldStale();
+    markActiveStale();
 }
 
 bool Node::setParent(Node* parent) {
@@ -105,13 +112,15 @@ bool Node::setParent(Node* parent) {
     if (parent) {
         parent_ = parent;
         parent->children_.push_back(this);
+        markWorldStale();
+        markActiveStale();
     }
     setWorldPosition(world);
     setOrientation(turn);
     const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
     // A zero parent scale cannot be divided out: that axis keeps its value.
-    localScale_ = {ps.x != 0 ? scale.x / ps.x : localScale_.x, ps.y != 0 ? scale.y / ps.y : localScale_.y,
-                   ps.z != 0 ? scale.z / ps.z : localScale_.z};
+    setLocalScale({ps.x != 0 ? scale.x / ps.x : localScale_.x, ps.y != 0 ? scale.y / ps.y : localScale_.y,
+                   ps.z != 0 ? scale.z / ps.z : localScale_.z});
     return true;
 }
 

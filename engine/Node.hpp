@@ -17,6 +17,13 @@
 // recomputes the local values (exact while the ancestors' scales are uniform
 // or unturned).
 //
+// The world placement and the hierarchy's active state are kept, not walked
+// for: each node caches them and a change (a local value, the active flag,
+// the parent) marks the node and its subtree stale, to be recomputed from
+// the parent's cache on the next query. Invariant: a stale node's
+// descendants are all stale, so marking stops at the first stale node and a
+// frame in which nothing moved recomputes nothing.
+//
 // What can change the drawing moves the scene's change count on
 // (Scene::changes()): the placement and active setters when the value
 // differs, a change of parent, a component added (and, through their own
@@ -29,6 +36,7 @@
 #include <vector>
 
 #include "core/Object.hpp"
+#include "core/TypeCast.hpp"
 #include "engine/Affine2D.hpp"
 #include "engine/Behaviour.hpp"
 #include "engine/Vector.hpp"
@@ -55,9 +63,13 @@ public:
     void setActive(bool on) {
         if (on == active_) return;
         active_ = on;
+        markActiveStale();
         changed();
     }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const {
+        if (activeStale_) refreshActive();
+        return activeInHierarchy_;
+    }
     // destroy() has been asked for this node or an ancestor.
     bool destroyRequested() const { return destroyRequested_; }
 
@@ -65,12 +77,14 @@ public:
     void setLocalPosition(Vec3 p) {
         if (p == localPosition_) return;
         localPosition_ = p;
+        markWorldStale();
         changed();
     }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) {
         if (s == localScale_) return;
         localScale_ = s;
+        markWorldStale();
         changed();
     }
     // Turn relative to the parent, degrees counter-clockwise.
@@ -78,17 +92,21 @@ public:
     void setLocalRotation(float degrees) {
         if (degrees == localRotation_) return;
         localRotation_ = degrees;
+        markWorldStale();
         changed();
     }
 
-    Vec3 worldPosition() const;
+    Vec3 worldPosition() const {
+        const World& w = world();
+        return {w.matrix.tx, w.matrix.ty, w.z};
+    }
     void setWorldPosition(Vec3 p);
     // Absolute orientation: the turn in the world, degrees counter-clockwise.
-    float orientation() const;
+    float orientation() const { return world().turn; }
     void setOrientation(float degrees);
     // Product of the local scales up the chain.
-    Vec3 lossyScale() const;
-    Affine2D worldMatrix() const;
+    Vec3 lossyScale() const { return world().scale; }
+    Affine2D worldMatrix() const { return world().matrix; }
 
     Node* parent() const { return parent_; }
     const std::vector<Node*>& children() const { return children_; }
@@ -123,7 +141,7 @@ public:
     template <class T>
     T* behaviour() const {
         for (const auto& b : behaviours_) {
-            if (auto* t = dynamic_cast<T*>(b.get())) return t;
+            if (auto* t = TypeCast::to<T>(b.get())) return t;
         }
         return nullptr;
     }
@@ -140,10 +158,23 @@ private:
     void detachFromParent();
     // Moves the scene's change count on.
     void changed();
-    void markDestroyed() {
-        destroyRequested_ = true;
-        retireIdentity();
+    void markDestroyed();
+
+    // The cached placement in the world (see the top of this file).
+    struct World {
+        Affine2D matrix;
+        float z = 0;
+        float turn = 0;
+        Vec3 scale{1, 1, 1};
+    };
+    const World& world() const {
+        if (worldStale_) refreshWorld();
+        return world_;
     }
+    void refreshWorld() const;
+    void refreshActive() const;
+    void markWorldStale();
+    void markActiveStale();
 
     Scene* scene_;
     std::string name_;
@@ -152,6 +183,10 @@ private:
     bool active_ = true;
     bool destroyRequested_ = false;
     bool endOfLifeDone_ = false;
+    mutable bool worldStale_ = true;
+    mutable bool activeStale_ = true;
+    mutable bool activeInHierarchy_ = true;
+    mutable World world_;
     Vec3 localPosition_{};
     Vec3 localScale_{1, 1, 1};
     float localRotation_ = 0;

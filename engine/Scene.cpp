@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <tuple>
 
@@ -102,7 +103,6 @@ void Scene::destroy(Node& node) {
     noteChange();
     node.markDestroyed();
     for (Node* c : node.children_) destroy(*c);
-    destroyPending_ = true;
 }
 
 Node* Scene::find(std::string_view name) const {
@@ -119,10 +119,12 @@ void Scene::registerBehaviour(Behaviour& b) {
     if (wants & Behaviour::kUpdate) {
         b.updateSlot_ = static_cast<unsigned>(updates_.size());
         updates_.push_back(&b);
+        updateAsleep_.push_back((b.asleep_ & Behaviour::kUpdate) != 0);
     }
     if (wants & Behaviour::kAfterUpdate) {
         b.afterUpdateSlot_ = static_cast<unsigned>(afterUpdates_.size());
         afterUpdates_.push_back(&b);
+        afterUpdateAsleep_.push_back((b.asleep_ & Behaviour::kAfterUpdate) != 0);
     }
     if (wants & Behaviour::kKeys) {
         b.keySlot_ = static_cast<unsigned>(keyListeners_.size());
@@ -237,15 +239,17 @@ void Scene::runFrame(double seconds) {
     if (pointerDown_ && pressFrame_ < clock_.frameCount()) {
         if (Node* n = pressed_.get()) deliverPointer(*n, &Behaviour::onPointerHeld);
     }
-    runPass(updates_, &Behaviour::onUpdate);
+    runPass(updates_, updateAsleep_, &Behaviour::onUpdate);
     waits_.runDue(time());
-    runPass(afterUpdates_, &Behaviour::onAfterUpdate);
+    runPass(afterUpdates_, afterUpdateAsleep_, &Behaviour::onAfterUpdate);
     flushDestroyed();
-    if (listHoles_) {
-        compact(updates_, &Behaviour::updateSlot_);
-        compact(afterUpdates_, &Behaviour::afterUpdateSlot_);
-        compact(keyListeners_, &Behaviour::keySlot_);
-        listHoles_ = false;
+    // Holes cost a pass one test each: the lists are compacted only once
+    // they hold enough of them (amortised, a removal costs its own entry).
+    if (listHoles_ > 0 && listHoles_ * 4 >= updates_.size() + afterUpdates_.size() + keyListeners_.size()) {
+        compact(updates_, &updateAsleep_, &Behaviour::updateSlot_);
+        compact(afterUpdates_, &afterUpdateAsleep_, &Behaviour::afterUpdateSlot_);
+        compact(keyListeners_, nullptr, &Behaviour::keySlot_);
+        listHoles_ = 0;
     }
 }
 
@@ -292,7 +296,7 @@ void Scene::processInput() {
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         const KeyEvent e = keys_[i];
         keyDown_[static_cast<std::size_t>(e.key)] = e.kind == KeyEvent::Kind::Press;
-        runPass(keyListeners_, [&e](Behaviour& b) { b.onKey(e); });
+        runPass(keyListeners_, nullptr, [&e](Behaviour& b) { b.onKey(e); });
     }
     keys_.clear();
 }
@@ -311,17 +315,25 @@ void Scene::deliverPointer(Node& node, void (Behaviour::*hook)()) {
     }
 }
 
-void Scene::runPass(std::vector<Behaviour*>& list, void (Behaviour::*hook)()) {
-    runPass(list, [hook](Behaviour& b) { (b.*hook)(); });
+void Scene::runPass(std::vector<Behaviour*>& list, const std::vector<std::uint8_t>& asleep,
+                    void (Behaviour::*hook)()) {
+    runPass(list, &asleep, [hook](Behaviour& b) { (b.*hook)(); });
 }
 
 template <class F>
-void Scene::runPass(std::vector<Behaviour*>& list, F&& call) {
+void Scene::runPass(std::vector<Behaviour*>& list, const std::vector<std::uint8_t>* asleepOrNull, F&& call) {
     // Up to the size at the start: behaviours attached meanwhile join next
     // frame. Entries are only nulled at the end of the frame, so every
-    // pointer read here is alive.
+    // pointer read here is alive. A freed entry reads as asleep.
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (asleepOrNull && (*asleepOrNull)[i]) {
+            // To the next one awake, many at a time.
+            const std::vector<std::uint8_t>& asleep = *asleepOrNull;
+            const void* awake = std::memchr(asleep.data() + i, 0, n - i);
+            if (!awake) break;
+            i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(awake) - asleep.data());
+        }
         Behaviour* b = list[i];
         if (!b) continue;
         const Node& node = b->node();
@@ -345,49 +357,50 @@ bool Scene::endOfLifePostOrder(Node& node) {
 }
 
 void Scene::flushDestroyed() {
-    if (!destroyPending_) return;
+    if (doomed_.empty()) return;
     for (int round = 0;; ++round) {
         // Whatever hangs under a doomed node is doomed too, even when it
-        // was added after the destroy.
-        for (auto& n : nodes_) {
-            if (!n || n->destroyRequested_) continue;
-            for (const Node* a = n->parent_; a; a = a->parent_) {
-                if (a->destroyRequested_) {
-                    n->markDestroyed();
-                    break;
-                }
-            }
+        // was moved there after the destroy. By index: marking appends.
+        for (std::size_t i = 0; i < doomed_.size(); ++i) {
+            for (Node* c : doomed_[i]->children_) c->markDestroyed();
         }
         if (round == kMaxEndOfLifeRounds) {
             Log::error("Scene: end-of-life hooks keep destroying nodes; the rest is freed without hooks");
             break;
         }
         dyingTops_.clear();
-        for (auto& n : nodes_) {
-            if (n && n->destroyRequested_ && (!n->parent_ || !n->parent_->destroyRequested_)) {
-                dyingTops_.push_back(n.get());
-            }
+        for (Node* n : doomed_) {
+            if (!n->parent_ || !n->parent_->destroyRequested_) dyingTops_.push_back(n);
         }
         bool ran = false;
         for (std::size_t i = 0; i < dyingTops_.size(); ++i) ran |= endOfLifePostOrder(*dyingTops_[i]);
         if (!ran) break;
     }
-    for (auto& n : nodes_) {
-        if (n && n->destroyRequested_ && n->parent_ && !n->parent_->destroyRequested_) n->detachFromParent();
+    // Freeing may run destructors that doom further nodes: those wait for
+    // the next end of frame, hooks and all.
+    const std::size_t freeing = doomed_.size();
+    for (std::size_t i = 0; i < freeing; ++i) {
+        Node* n = doomed_[i];
+        if (n->parent_ && !n->parent_->destroyRequested_) n->detachFromParent();
     }
-    for (auto& n : nodes_) {
-        if (n && n->destroyRequested_) freeNode(n);
-    }
-    destroyPending_ = false;
+    for (std::size_t i = 0; i < freeing; ++i) freeNode(nodes_[doomed_[i]->slot_]);
+    doomed_.erase(doomed_.begin(), doomed_.begin() + static_cast<std::ptrdiff_t>(freeing));
 }
 
 void Scene::freeNode(std::unique_ptr<Node>& slot) {
     Node& n = *slot;
     for (const auto& b : n.behaviours_) {
-        if (b->updateSlot_ != Behaviour::kNoSlot) updates_[b->updateSlot_] = nullptr;
-        if (b->afterUpdateSlot_ != Behaviour::kNoSlot) afterUpdates_[b->afterUpdateSlot_] = nullptr;
+        if (b->updateSlot_ != Behaviour::kNoSlot) {
+            updates_[b->updateSlot_] = nullptr;
+            updateAsleep_[b->updateSlot_] = 1;
+        }
+        if (b->afterUpdateSlot_ != Behaviour::kNoSlot) {
+            afterUpdates_[b->afterUpdateSlot_] = nullptr;
+            afterUpdateAsleep_[b->afterUpdateSlot_] = 1;
+        }
         if (b->keySlot_ != Behaviour::kNoSlot) keyListeners_[b->keySlot_] = nullptr;
-        listHoles_ = true;
+        listHoles_ += (b->updateSlot_ != Behaviour::kNoSlot) + (b->afterUpdateSlot_ != Behaviour::kNoSlot) +
+                      (b->keySlot_ != Behaviour::kNoSlot);
     }
     if (n.camera_) cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), n.camera_.get()), cameras_.end());
     freeSlots_.push_back(n.slot_);
@@ -395,14 +408,24 @@ void Scene::freeNode(std::unique_ptr<Node>& slot) {
     slot.reset();
 }
 
-void Scene::compact(std::vector<Behaviour*>& list, unsigned Behaviour::*slot) {
+void Scene::compact(std::vector<Behaviour*>& list, std::vector<std::uint8_t>* asleep, unsigned Behaviour::*slot) {
     std::size_t out = 0;
-    for (Behaviour* b : list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Behaviour* b = list[i];
         if (!b) continue;
         b->*slot = static_cast<unsigned>(out);
+        if (asleep) (*asleep)[out] = (*asleep)[i];
         list[out++] = b;
     }
     list.resize(out);
+    if (asleep) asleep->resize(out);
+}
+
+void Behaviour::setAsleep(unsigned hooks) {
+    asleep_ = hooks;
+    Scene& scene = node_->scene();
+    if (updateSlot_ != kNoSlot) scene.updateAsleep_[updateSlot_] = (hooks & kUpdate) != 0;
+    if (afterUpdateSlot_ != kNoSlot) scene.afterUpdateAsleep_[afterUpdateSlot_] = (hooks & kAfterUpdate) != 0;
 }
 
 }  // namespace Engine

@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/Random.hpp"
@@ -166,19 +167,37 @@ public:
     // The engine's own uniform random numbers (fixed seed: runs repeat).
     Tavolin::Core::Utils::Pcg32& random() { return random_; }
 
+    // One T for the whole scene, made (as T(scene)) on first use and
+    // destroyed with the scene, after its nodes: where the layers above the
+    // engine keep what belongs to a scene as a whole (a pool of objects
+    // used again).
+    template <class T>
+    T& shared() {
+        static constexpr char kKey = 0;  // one address per T: the type's id
+        for (const auto& [key, object] : shared_) {
+            if (key == &kKey) return *static_cast<T*>(object.get());
+        }
+        auto made = std::make_shared<T>(*this);
+        T& ref = *made;
+        shared_.emplace_back(&kKey, std::move(made));
+        return ref;
+    }
+
 private:
     friend class Node;
+    friend class Behaviour;
     void registerBehaviour(Behaviour& b);
     void cameraAdded(Camera& camera) { cameras_.push_back(&camera); }
     void processInput();
     void deliverPointer(Node& node, void (Behaviour::*hook)());
-    void runPass(std::vector<Behaviour*>& list, void (Behaviour::*hook)());
+    void runPass(std::vector<Behaviour*>& list, const std::vector<std::uint8_t>& asleep, void (Behaviour::*hook)());
+    // The same with any call; keys have no sleeping list (null).
     template <class F>
-    void runPass(std::vector<Behaviour*>& list, F&& call);  // defined and used in Scene.cpp only
+    void runPass(std::vector<Behaviour*>& list, const std::vector<std::uint8_t>* asleepOrNull, F&& call);
     void flushDestroyed();
     bool endOfLifePostOrder(Node& node);
     void freeNode(std::unique_ptr<Node>& slot);
-    void compact(std::vector<Behaviour*>& list, unsigned Behaviour::*slot);
+    void compact(std::vector<Behaviour*>& list, std::vector<std::uint8_t>* asleep, unsigned Behaviour::*slot);
 
     Clock clock_;
     WaitQueue waits_;
@@ -186,16 +205,24 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::size_t nodeCount_ = 0;
     std::uint64_t nextSerial_ = 1;
-    bool destroyPending_ = false;
+    // Every node marked for destruction since the last end of frame, in the
+    // order marked: the end of the frame works through these alone.
+    std::vector<Node*> doomed_;
     std::vector<Node*> dyingTops_;  // scratch of flushDestroyed
 
+    // The per-frame hook lists, in attach order, each with a byte per entry
+    // that says whether its hook sleeps: a pass reads the bytes and touches
+    // only the behaviours that are awake.
     std::vector<Behaviour*> updates_;
+    std::vector<std::uint8_t> updateAsleep_;
     std::vector<Behaviour*> afterUpdates_;
+    std::vector<std::uint8_t> afterUpdateAsleep_;
     std::vector<Behaviour*> keyListeners_;
     std::vector<KeyEvent> keys_;
     std::array<bool, static_cast<std::size_t>(Key::Count)> keyDown_{};
     float stickX_ = 0;
-    bool listHoles_ = false;
+    // Entries of the hook lists nulled since they were last compacted.
+    std::size_t listHoles_ = 0;
     std::vector<Camera*> cameras_;
 
     std::vector<PointerEvent> input_;
@@ -213,6 +240,7 @@ private:
     const Services* services_ = nullptr;
     Backend* backend_ = nullptr;
     std::uint64_t changes_;  // see changes(); the nodes' components hold its address
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> shared_;
 };
 
 }  // namespace Engine

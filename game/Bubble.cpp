@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "core/DynamicObject.hpp"
 #include "core/EData.hpp"
@@ -13,6 +14,36 @@ namespace {
 bool contains(const std::vector<Bubble*>& list, const Bubble* b) {
     return std::find(list.begin(), list.end(), b) != list.end();
 }
+
+// The lists of the neighbour walks, kept from one landing to the next so a
+// walk over a hundred bubbles allocates nothing once they have grown. A walk
+// that starts while the same kind runs (from a handler of its events) gets
+// a list of its own.
+struct Scratch {
+    std::vector<Bubble*> list;
+    bool inUse = false;
+};
+
+class ScratchList {
+public:
+    explicit ScratchList(Scratch& s) : s_(s.inUse ? nullptr : &s) {
+        if (!s_) return;
+        s_->inUse = true;
+        s_->list.clear();
+    }
+    ~ScratchList() {
+        if (s_) s_->inUse = false;
+    }
+    ScratchList(const ScratchList&) = delete;
+    ScratchList& operator=(const ScratchList&) = delete;
+    std::vector<Bubble*>& get() { return s_ ? s_->list : own_; }
+
+private:
+    Scratch* s_;
+    std::vector<Bubble*> own_;
+};
+
+Scratch gMatching, gChecked, gTouched;  // the game runs on one thread
 
 }  // namespace
 
@@ -88,7 +119,8 @@ int Bubble::snap(const Point& from, const Point& to) {
     data->Add("to", makePoint(to));
     _game->dispatch(BubbleMessage::NOTIFY_BUBBLE_SNAPPED, Value(makeEData(std::move(data), this)));
 
-    std::vector<Bubble*> matching;
+    ScratchList list(gMatching);
+    std::vector<Bubble*>& matching = list.get();
     checkForNeighborMatches(matching, nullptr);
     const int n = static_cast<int>(matching.size());
     if (n >= MATCHES_NEEDED_TO_BURST) {
@@ -98,9 +130,9 @@ int Bubble::snap(const Point& from, const Point& to) {
 }
 
 void Bubble::checkForNeighborMatches(std::vector<Bubble*>& matching, std::vector<Bubble*>* checked) {
-    std::vector<Bubble*> fresh;
+    std::optional<ScratchList> fresh;
     if (checked == nullptr) {
-        checked = &fresh;
+        checked = &fresh.emplace(gChecked).get();
         checked->push_back(this);
         matching.push_back(this);
     }
@@ -117,9 +149,9 @@ void Bubble::checkForNeighborMatches(std::vector<Bubble*>& matching, std::vector
 void Bubble::touchNeighbors(const Point& origin, const PointRef& dir, int recursionLevel,
                             std::vector<Bubble*>* touched) {
     (void)origin;  // the push depends on the flight direction only
-    std::vector<Bubble*> fresh;
+    std::optional<ScratchList> fresh;
     if (touched == nullptr) {
-        touched = &fresh;
+        touched = &fresh.emplace(gTouched).get();
         touched->push_back(this);
     }
     for (Bubble* n : _neighbors) {

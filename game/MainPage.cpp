@@ -9,6 +9,7 @@
 #include "data/GameConfig.hpp"
 #include "data/GameData.hpp"
 #include "display/DisplayObjectContainer.hpp"
+#include "display/DisplayObjectPool.hpp"
 #include "display/ImageText.hpp"
 #include "display/ParaReader.hpp"
 #include "display/SimpleButton.hpp"
@@ -35,6 +36,7 @@
 
 using Tavolin::Core::Display::DisplayObject;
 using Tavolin::Core::Display::DisplayObjectContainer;
+using Tavolin::Core::Display::DisplayObjectPool;
 using Tavolin::Core::Display::SimpleButton;
 using Tavolin::Core::Display::Sprite;
 namespace Para = Tavolin::Core::Display::Para;
@@ -288,15 +290,8 @@ void MainPage::TimeOutBurst(const Value& Para) {
 
 void MainPage::HandlePopScore(int tscore, float xx, float yy) {
     DisplayObjectContainer* holder = ScoreParent.get();
-    Engine::Node* n = holder && !popScore_link.empty() ? node().scene().instantiate(popScore_link) : nullptr;
-    auto* pop = n ? n->behaviour<PopScore_style>() : nullptr;
-    if (!pop) {
-        if (n) {
-            Log::error("MainPage: the template \"" + popScore_link + "\" has no PopScore_style");
-            node().scene().destroy(*n);
-        }
-        return;
-    }
+    auto* pop = holder ? DisplayObjectPool::of(node().scene()).take<PopScore_style>(popScore_link) : nullptr;
+    if (!pop) return;
     pop->init(tscore);
     holder->addChild(pop, true);
     pop->SetFlashPostion(xx, yy);
@@ -468,7 +463,9 @@ void MainPage::pauseOnceIdle() {
 }
 
 void MainPage::onUpdate() {
-    PageInterface::onUpdate();
+    // Every frame (held keys turn the launcher): the base's enter-frame step
+    // run here, since the base's own update would put this one to sleep.
+    if (display_mc_runing) DoMcEnterEvent();
     if (_pauseWhenIdle) pauseOnceIdle();
     if (!playing()) {
         _keys.reset();

@@ -36,6 +36,8 @@ Timer& Timeout::makeTimer(std::size_t slot) {
     addChild(&t, true);
     t.name("time_" + std::to_string(slot));
     t.init(Timer::TIMER_LOOP_TIMES, 0, 1, makeTable({{"need_sender", true}}));
+    // Its first call may come much later, in play: nothing to make then.
+    t.reserveListeners(Tavolin::Core::Utils::TimerEvent::TIMER_COMPLETE);
     _delayTimers[slot] = &t;
     return t;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Log.hpp"
+#include "display/DisplayObjectPool.hpp"
 #include "display/Sprite.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
@@ -12,6 +13,7 @@
 #include "tween/uTween.hpp"
 
 using Tavolin::Core::Display::DisplayObject;
+using Tavolin::Core::Display::DisplayObjectPool;
 using Tavolin::Core::Display::uTween;
 using Tavolin::Core::Utils::Log;
 
@@ -64,7 +66,12 @@ void upcomingBubble::onBind(const Hashtable& fields) {
 }
 
 void upcomingBubble::disposeBall() {
-    if (DisplayObject* b = BallObject.get()) removeChild(b, true);
+    if (DisplayObject* b = BallObject.get()) {
+        // Back to the scene's pool for the next bubble of its colour, its
+        // animation ended; a ball from elsewhere goes as before.
+        Engine::ObjectTween::Stop(b->node());
+        if (!DisplayObjectPool::giveBack(*b)) removeChild(b, true);
+    }
     BallObject.reset();
 }
 
@@ -78,14 +85,9 @@ void upcomingBubble::ChangeSymbolBubble(std::string_view Type) {
         Log::error("upcomingBubble: no ball template for \"" + std::string(Type) + "\"");
         return;
     }
-    Engine::Node* made = node().scene().instantiate(link);
-    if (!made) return;  // the scene has said which name it lacks
-    DisplayObject* ballObject = made->behaviour<DisplayObject>();
-    if (!ballObject) {
-        Log::error("upcomingBubble: ball template \"" + link + "\" has no display object; ball dropped");
-        node().scene().destroy(*made);
-        return;
-    }
+    // The pool says what it lacks (the template, or its display object).
+    DisplayObject* ballObject = DisplayObjectPool::of(node().scene()).take<DisplayObject>(link);
+    if (!ballObject) return;
     ballObject->scale(1);
     addChild(ballObject, true);
     BallObject = ballObject;

@@ -230,7 +230,10 @@ KeyButtons* Stage::keyButtons() const {
 }
 
 void Stage::onUpdate() {
-    DisplayObjectContainer::onUpdate();
+    // The stage's update never sleeps (the focus ring follows every frame),
+    // so it does not call the base, which would put it to sleep without an
+    // enter-frame listener; it runs the base's enter-frame step itself.
+    if (display_mc_runing) DoMcEnterEvent();
     if (keyFocus_) keyFocus_->update(keyButtons());
 }
 

@@ -35,9 +35,19 @@ bool readPoint(const Value& v, uTween::Point& out) {
     return false;
 }
 
-std::string textOf(const Hashtable& args, std::string_view key) {
+std::string_view textOf(const Hashtable& args, std::string_view key) {
     const Value* v = args.Find(key);
-    return v && v->is(Value::Kind::Text) ? v->asText() : std::string();
+    return v && v->is(Value::Kind::Text) ? std::string_view(v->asText()) : std::string_view();
+}
+
+// Into the runner's own string: a runner used again keeps its storage.
+void readText(const Hashtable& args, std::string_view key, std::string& out) {
+    const Value* v = args.Find(key);
+    if (v && v->is(Value::Kind::Text)) {
+        out.assign(v->asText());
+    } else {
+        out.clear();
+    }
 }
 
 Engine::Node* nodeOf(const Value& target) {
@@ -199,6 +209,7 @@ uTween* uTween::Attach(DisplayObject& target) {
     }
     runner->launchFrame_ = n.scene().clock().frameCount();
     runner->attachSerial_ = nextSerial_++;
+    runner->wakeHooks(kUpdate);
     return runner;
 }
 
@@ -249,10 +260,10 @@ void uTween::RetrieveArgs() {
     }
     if (!tweenArguments) return;
     const Hashtable& a = *tweenArguments;
-    id = textOf(a, "id");
-    type = textOf(a, "type");
-    _name = textOf(a, "name");
-    method = textOf(a, "method");
+    readText(a, "id", id);
+    readText(a, "type", type);
+    readText(a, "name", _name);
+    readText(a, "method", method);
     time = TweenArgs::ReadFloat(a, "time", Defaults.time);
     delay = TweenArgs::ReadFloat(a, "delay", Defaults.delay);
     loopType = a.ContainsKey("looptype") ? TweenArgs::ReadLoopType(a.Find("looptype")) : Defaults.loopType;
@@ -265,7 +276,14 @@ void uTween::GetEasingFunction() { ease = TweenEasing::function(easeType); }
 // --- the run -------------------------------------------------------------------
 
 void uTween::onUpdate() {
-    if (tween_deleted || isPaused || physics) return;
+    if (tween_deleted) {
+        // Done, and its completion has read its table: the table goes, and
+        // the runner sleeps until Attach uses it again.
+        tweenArguments.reset();
+        sleepHooks(kUpdate);
+        return;
+    }
+    if (isPaused || physics) return;
     const Engine::Scene& scene = node().scene();
     if (launchFrame_ >= scene.clock().frameCount()) return;
     if (!started_) {
@@ -330,6 +348,7 @@ void uTween::TweenComplete() {
     isRunning = false;
     percentage = TweenArgs::Settled(percentage);
     (this->*apply)();
+    keepArgs_ = true;  // the completion below reads them
     if (loopType == LoopType::none) {
         Dispose();
     } else {
@@ -337,6 +356,9 @@ void uTween::TweenComplete() {
     }
     // After Dispose on purpose: the receiver no longer counts this tween.
     CallBack("oncomplete");
+    keepArgs_ = false;
+    // A runner is not used again within the frame it ended in: still ours.
+    if (tween_deleted) tweenArguments.reset();
 }
 
 void uTween::TweenLoop() {
@@ -364,16 +386,19 @@ void uTween::TweenRestart() {
 void uTween::ConflictCheck() {
     DisplayObject* target = displayObject.get();
     if (!target) return;
+    keepArgs_ = true;  // compared with the later runners even once disposed
     for (uTween* other : RunnersOf(*target)) {
         if (other == this || !other->isRunning || other->type != type) continue;
-        if (other->method != method) return;
-        if (!other->tweenArguments || !tweenArguments) return;
+        if (other->method != method) break;
+        if (!other->tweenArguments || !tweenArguments) break;
         if (!TweenArgs::SameTween(*other->tweenArguments, *tweenArguments)) {
             other->Dispose();
-            return;
+            break;
         }
         Dispose();  // the identical running tween goes on
     }
+    keepArgs_ = false;
+    if (tween_deleted) tweenArguments.reset();
 }
 
 void uTween::GenerateTargets() {
@@ -484,6 +509,9 @@ void uTween::Dispose() {
         });
         if (it != tweens.end()) tweens.erase(it);
     }
+    // The table goes now (its storage back for the next tweens), unless the
+    // completion or the conflict check still reads it.
+    if (!keepArgs_) tweenArguments.reset();
 }
 
 void uTween::onEndOfLife() { Dispose(); }

@@ -179,6 +179,7 @@ private:
 
     std::int64_t launchFrame_ = 0;
     std::int64_t disposedFrame_ = 0;
+    bool keepArgs_ = false;  // Dispose leaves tweenArguments for the caller
     std::uint64_t attachSerial_ = 0;
     bool started_ = false;  // the first frame step has been made
     bool waiting_ = false;  // a delay wait is pending

@@ -91,6 +91,7 @@ void ObjectTween::Launch(Node& node, Kind kind, const Hashtable& given, bool sca
         node.setLocalScale(readVector(a, "scale", t.home));
     }
     self->tweens_.push_back(std::move(t));
+    self->wakeHooks(kUpdate);
 }
 
 void ObjectTween::ScaleFrom(Node& node, const Hashtable& args) { Launch(node, Kind::Scale, args, true); }
@@ -124,7 +125,10 @@ void ObjectTween::MoveTo(Node& node, const HashtableRef& args) {
 
 void ObjectTween::Stop(Node& node) {
     if (ObjectTween* self = node.behaviour<ObjectTween>()) {
-        for (Tween& t : self->tweens_) t.done = true;
+        for (Tween& t : self->tweens_) {
+            t.done = true;
+            t.args.reset();  // no later step reads it; its storage goes back now
+        }
     }
 }
 
@@ -140,6 +144,7 @@ void ObjectTween::onUpdate() {
     const std::size_t n = tweens_.size();
     for (std::size_t i = 0; i < n; ++i) step(i);
     std::erase_if(tweens_, [](const Tween& t) { return t.done; });
+    if (tweens_.empty()) sleepHooks(kUpdate);  // until the next Launch
 }
 
 void ObjectTween::step(std::size_t i) {

@@ -24,12 +24,6 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string lowerCopy(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = lower(c);
-    return out;
-}
-
 Value asFloatValue(const Value& v) {
     if (v.is(Value::Kind::Int) || v.is(Value::Kind::Double)) return Value(v.asFloat());
     return v;
@@ -81,7 +75,7 @@ HashtableRef Hash(std::initializer_list<Value> items) {
         Log::error("Tween Error: Hash requires an even number of arguments!");
         return nullptr;
     }
-    auto table = std::make_shared<Hashtable>();
+    auto table = makeTable();
     for (auto it = items.begin(); it != items.end(); it += 2) {
         if (!it->is(Value::Kind::Text)) {
             Log::error(std::string("Tween Error: Hash key is not text but ") + Value::kindName(it->kind()) +
@@ -97,9 +91,12 @@ HashtableRef Hash(std::initializer_list<Value> items) {
 }
 
 HashtableRef Normalised(const Hashtable& args) {
-    auto out = std::make_shared<Hashtable>();
+    auto out = makeTable();
+    // One scratch key for every call: a long key would allocate each time.
+    static thread_local std::string k;
     for (const auto& [key, value] : args.entries()) {
-        std::string k = lowerCopy(key);
+        k.assign(key);
+        for (char& c : k) c = lower(c);
         if (out->ContainsKey(k)) {
             Log::warning("uTween: argument \"" + key + "\" repeats a key that differs only in case; the first is kept");
             continue;

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "core/Log.hpp"
+#include "core/Recycler.hpp"
 
 namespace Engine {
 using Tavolin::Core::Utils::Log;
@@ -56,7 +57,8 @@ std::string uuidFromBytes(std::array<std::uint8_t, 16> b) {
     b[6] = static_cast<std::uint8_t>((b[6] & 0x0f) | 0x40);  // version 4
     b[8] = static_cast<std::uint8_t>((b[8] & 0x3f) | 0x80);  // RFC 4122 variant
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
+    // Recycled storage: a tween's id is one of these, made at every launch.
+    std::string text = Recycler::LongStrings::takeAtLeast(36);
     text.reserve(36);
     for (std::size_t i = 0; i < b.size(); ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');

@@ -66,15 +66,21 @@ protected:
     void lookForPops(MainPage& page, std::vector<Pop>& pops) {
         DisplayObjectContainer* holder = page.ScoreParent.get();
         if (!holder) return;
+        // A pop-up's object comes from a pool and may show again later: a
+        // pop-up is one that was not there at the last look.
+        std::set<std::uint64_t> now;
         for (int i = 0; i < holder->numChildren(); ++i) {
             auto* pop = dynamic_cast<PopScore_style*>(holder->getChildAt(i));
-            if (!pop || !seen.insert(pop->node().serial()).second) continue;
+            if (!pop) continue;
+            now.insert(pop->node().serial());
+            if (seen.count(pop->node().serial())) continue;
             pops.push_back({pop->Txt.get() ? pop->Txt.get()->currentScore : -1, pop->x(), pop->y()});
         }
+        seen = std::move(now);
     }
 
     std::ostringstream out;
-    std::set<std::uint64_t> seen;
+    std::set<std::uint64_t> seen;  // the pop-ups on show at the last look
 };
 
 TEST_F(TraceTest, PopUpScoresAndSoundsAreThoseTheGamePageGives) {

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "EffectsFixture.hpp"
+#include "display/DisplayObjectContainer.hpp"
+#include "display/DisplayObjectPool.hpp"
 #include "effects/PopScore_style.hpp"
 
 namespace {
@@ -101,6 +103,45 @@ TEST_F(PopScore, DestroyedWithItsParentItDisposesItself) {
     scene.destroy(layer);
     frames(60, 1.0 / 60);
     EXPECT_FALSE(h);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PopScore, FromThePoolItRestsAfterItsRunAndRisesAgainForTheNextScore) {
+    using Tavolin::Core::Display::DisplayObjectPool;
+    frames(2);
+    Engine::Node& layer = scene.createNode("layer");
+    auto& holder = layer.addBehaviour<Tavolin::Core::Display::DisplayObjectContainer>();
+    PopScore_style* p = DisplayObjectPool::of(scene).take<PopScore_style>("Pop");
+    ASSERT_NE(p, nullptr);
+    const Handle<PopScore_style> h(p);
+    const Engine::Vec3 scale = p->node().localScale();
+    for (const int score : {40, 7}) {
+        SCOPED_TRACE(score);
+        p->init(score);
+        holder.addChild(p, true);
+        p->SetFlashPostion(100, 200);
+        EXPECT_EQ(p->Txt->currentScore, score);
+        int ticks = 0, last = 0;
+        for (int frame = 0; frame < 300 && holder.contains(p); ++frame) {
+            scene.runFrame(1.0 / 60);
+            if (p->frame != last && p->frame != 0) ++ticks;
+            last = p->frame;
+        }
+        EXPECT_EQ(ticks, 12);
+        // At rest, not disposed: out of its container, hidden, as it was.
+        ASSERT_TRUE(h);
+        EXPECT_FALSE(holder.contains(p));
+        EXPECT_FALSE(p->node().activeInHierarchy());
+        EXPECT_EQ(p->frame, 0);
+        EXPECT_FLOAT_EQ(p->alpha(), 1);
+        EXPECT_EQ(p->node().localScale(), scale);
+        EXPECT_EQ(DisplayObjectPool::of(scene).resting(), 1u);
+        ASSERT_EQ(DisplayObjectPool::of(scene).take<PopScore_style>("Pop"), p);
+    }
+    EXPECT_FALSE(logged("GameScoreScript.init: the places are built already"));
 }
 
 }  // namespace

@@ -96,3 +96,58 @@ TEST(Node, ActiveInHierarchyFollowsEveryAncestor) {
     EXPECT_TRUE(b.activeSelf());
     EXPECT_FALSE(b.activeInHierarchy());
 }
+
+// The placement and the active state are kept per node: every change above
+// a node must reach it, however deep, and whatever was asked before.
+TEST(Node, KeptPlacementAndActiveStateFollowEveryChangeAbove) {
+    struct Case {
+        const char* what;
+        void (*change)(Node& root, Node& mid, Node& other);
+        Vec3 leafWorld;
+        bool leafActive;
+    };
+    const Case cases[] = {
+        {"root moved", [](Node& r, Node&, Node&) { r.setLocalPosition({2, 0, 1}); }, {3, 1, 1}, true},
+        {"root scaled", [](Node& r, Node&, Node&) { r.setLocalScale({2, 2, 1}); }, {2, 2, 0}, true},
+        {"mid turned", [](Node&, Node& m, Node&) { m.setLocalRotation(90); }, {0, 0, 0}, true},
+        {"mid moved to other", [](Node&, Node& m, Node& o) { m.setParent(&o); }, {1, 1, 0}, true},
+        {"other moved after the move",
+         [](Node&, Node& m, Node& o) {
+             m.setParent(&o);
+             o.setLocalPosition({0, 5, 0});
+         },
+         {1, 6, 0},
+         true},
+        {"root off", [](Node& r, Node&, Node&) { r.setActive(false); }, {1, 1, 0}, false},
+        {"root off and on", [](Node& r, Node&, Node&) { r.setActive(false), r.setActive(true); }, {1, 1, 0}, true},
+        {"mid under an inactive other",
+         [](Node&, Node& m, Node& o) {
+             o.setActive(false);
+             m.setParent(&o);
+         },
+         {1, 1, 0},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        Node& root = scene.createNode("root");
+        Node& mid = scene.createNode("mid", &root);
+        mid.setLocalPosition({1, 0, 0});
+        Node& leaf = scene.createNode("leaf", &mid);
+        leaf.setLocalPosition({0, 1, 0});
+        Node& other = scene.createNode("other");
+        // Asked once, so that every node has kept its answer.
+        expectNear(leaf.worldPosition(), {1, 1, 0});
+        EXPECT_TRUE(leaf.activeInHierarchy());
+        EXPECT_TRUE(other.activeInHierarchy());
+        c.change(root, mid, other);
+        expectNear(leaf.worldPosition(), c.leafWorld);
+        EXPECT_EQ(leaf.activeInHierarchy(), c.leafActive);
+        // The kept answer is the one the chain gives.
+        const Engine::Affine2D m = mid.worldMatrix();
+        const Engine::Vec2 p = m.apply({0, 1});
+        EXPECT_NEAR(leaf.worldPosition().x, p.x, 1e-5f);
+        EXPECT_NEAR(leaf.worldPosition().y, p.y, 1e-5f);
+    }
+}

@@ -286,3 +286,52 @@ TEST(SceneLookup, FindsTheFirstMadeLiveNodeByName) {
     EXPECT_NE(scene.find("AndroidManager"), nullptr);
     EXPECT_NE(scene.find("Main Camera"), nullptr);
 }
+
+namespace {
+
+// Sleeps its update hook after each update until woken.
+class Sleeper : public Probe {
+public:
+    using Probe::Probe;
+    void onUpdate() override {
+        Probe::onUpdate();
+        sleepHooks(kUpdate);
+    }
+    void wake() { wakeHooks(kUpdate); }
+};
+
+}  // namespace
+
+TEST(SceneFrame, ASleepingHookIsSkippedAndKeepsItsPlaceWhenWoken) {
+    Journal j;
+    Scene scene;
+    Probe& first = probe(scene, j, "first", nullptr, Behaviour::kUpdate);
+    Sleeper& s = scene.createNode("s").addBehaviour<Sleeper>(j, Behaviour::kUpdate);
+    probe(scene, j, "last", nullptr, Behaviour::kUpdate);
+    scene.runFrame(kFrame);
+    EXPECT_EQ(j, (Journal{"first.update", "s.update", "last.update"}));
+    j.clear();
+    scene.runFrame(kFrame);
+    EXPECT_EQ(j, (Journal{"first.update", "last.update"}));
+    EXPECT_TRUE(s.hookAsleep(Behaviour::kUpdate));
+    // Woken before the pass reaches it: it runs in that pass, in its place.
+    j.clear();
+    first.onUpdateDo = [&] { s.wake(); };
+    scene.runFrame(kFrame);
+    EXPECT_EQ(j, (Journal{"first.update", "s.update", "last.update"}));
+}
+
+TEST(SceneFrame, NodesMovedUnderADoomedNodeGoWithIt) {
+    Journal j;
+    Scene scene;
+    Probe& doomed = probe(scene, j, "doomed", nullptr, 0);
+    Probe& moved = probe(scene, j, "moved", nullptr, 0);
+    Probe& stays = probe(scene, j, "stays", nullptr, 0);
+    const Handle<Node> keep(&stays.node());
+    scene.destroy(doomed.node());
+    moved.node().setParent(&doomed.node());  // after the destroy
+    scene.runFrame(kFrame);
+    EXPECT_EQ(j, (Journal{"moved.end", "doomed.end"}));
+    EXPECT_EQ(scene.nodeCount(), 2u);  // the camera and "stays"
+    EXPECT_TRUE(keep);
+}

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/Scene.hpp"
 #include "engine/backend/sdl/KeyInput.hpp"
 #include "engine/backend/sdl/PointerInput.hpp"
+#include "engine/backend/sdl/RendererChoice.hpp"
 #include "engine/backend/sdl/SceneDrawer.hpp"
 #include "engine/backend/sdl/SdlHandles.hpp"
 #include "engine/backend/sdl/TextureCache.hpp"
@@ -45,6 +47,17 @@ void nameWindowClass(const std::string& windowClass) {
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec && exe.filename() == windowClass) return;
     ::setenv("SDL_VIDEO_X11_WMCLASS", windowClass.c_str(), 0);
+}
+
+// GL_RENDERER of the current OpenGL context (the renderer SDL just made
+// leaves its context current), or empty without one.
+std::string openGlRendererName() {
+    if (!SDL_GL_GetCurrentContext()) return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;  // GL_RENDERER
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : std::string();
 }
 
 }  // namespace
@@ -122,10 +135,29 @@ bool SdlBackend::Impl::open() {
 
     // Linear filtering for every texture made from here on.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (options.vsync) {
+    // Without a GPU, OpenGL would be Mesa's software one: not even tried
+    // (engine/backend/sdl/RendererChoice.hpp).
+    const char* requested = SDL_getenv("SDL_RENDER_DRIVER");
+    const bool tryAccelerated = (requested && *requested) || hasGpuDevice();
+    if (!tryAccelerated) {
+        Log::message("SDL backend: no GPU device here; drawing with SDL's software renderer (SDL_RENDER_DRIVER chooses another)");
+    }
+    if (tryAccelerated && options.vsync) {
         renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     }
-    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED));
+    if (tryAccelerated && !renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED));
+    if (renderer) {
+        // Mesa's software OpenGL is slower than SDL's own software renderer
+        // (engine/backend/sdl/RendererChoice.hpp).
+        SDL_RendererInfo made{};
+        SDL_GetRendererInfo(renderer.get(), &made);
+        const std::string gl = openGlRendererName();
+        if (preferSoftwareRenderer(made.name ? made.name : "", gl, requested)) {
+            Log::message("SDL backend: the accelerated renderer is the software OpenGL \"" + gl +
+                         "\"; drawing with SDL's software renderer instead (SDL_RENDER_DRIVER chooses another)");
+            renderer.reset();
+        }
+    }
     if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) {
         logNoWindow("no renderer could be made, not even the software one");

@@ -1,0 +1,298 @@
+#include "art/ArtCache.hpp"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <unistd.h>
+
+#include "art/ArtLibrary.hpp"
+#include "art/ArtVersion.hpp"
+#include "art/Texture.hpp"
+#include "core/Log.hpp"
+
+namespace Art {
+
+using Tavolin::Core::Utils::Log;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kMagic[8] = {'B', 'U', 'B', 'A', 'R', 'T', '\0', '\1'};
+constexpr std::uint32_t kFormat = 1;
+// Larger than any menu the game draws (some 3 MB at one pixel per design
+// unit, 27 MB at three): more is not a cache file of ours.
+constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+constexpr std::uint32_t kMaxSide = 1u << 14;
+constexpr std::uint32_t kMaxCount = 4096;
+
+// Appends plain values and length-prefixed texts to a byte buffer.
+class Writer {
+public:
+    template <class T>
+    void put(T v) {
+        const auto* p = reinterpret_cast<const char*>(&v);
+        bytes_.insert(bytes_.end(), p, p + sizeof v);
+    }
+    void text(std::string_view s) {
+        put(static_cast<std::uint32_t>(s.size()));
+        bytes_.insert(bytes_.end(), s.begin(), s.end());
+    }
+    void raw(const std::uint8_t* p, std::size_t n) { bytes_.insert(bytes_.end(), p, p + n); }
+    std::vector<char>& bytes() { return bytes_; }
+
+private:
+    std::vector<char> bytes_;
+};
+
+// Reads them back, refusing to step past the end.
+class Reader {
+public:
+    Reader(const char* p, std::size_t n) : p_(p), end_(p + n) {}
+    template <class T>
+    bool get(T& v) {
+        if (static_cast<std::size_t>(end_ - p_) < sizeof v) return false;
+        std::memcpy(&v, p_, sizeof v);
+        p_ += sizeof v;
+        return true;
+    }
+    bool text(std::string& s) {
+        std::uint32_t n = 0;
+        if (!get(n) || static_cast<std::size_t>(end_ - p_) < n) return false;
+        s.assign(p_, n);
+        p_ += n;
+        return true;
+    }
+    bool raw(std::vector<std::uint8_t>& out, std::size_t n) {
+        if (static_cast<std::size_t>(end_ - p_) < n) return false;
+        const auto* from = reinterpret_cast<const std::uint8_t*>(p_);
+        out.assign(from, from + n);  // one block copy, not a byte loop
+        p_ += n;
+        return true;
+    }
+    bool atEnd() const { return p_ == end_; }
+
+private:
+    const char* p_;
+    const char* end_;
+};
+
+std::uint32_t crcOf(const char* p, std::size_t n) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes lengths as uInt: in pieces.
+    while (n > 0) {
+        const uInt piece = static_cast<uInt>(std::min<std::size_t>(n, 1u << 30));
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(p), piece);
+        p += piece;
+        n -= piece;
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
+std::string scaleText(float scale) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(scale));
+    return buf;
+}
+
+// What the header says, and the textures after it.
+struct Contents {
+    std::string version, font;
+    float scale = 0;
+    std::vector<Texture> textures;
+};
+
+// Nothing when the bytes are not a whole cache file (checksum, layout).
+std::optional<Contents> parse(const std::vector<char>& bytes) {
+    if (bytes.size() < sizeof kMagic + sizeof(std::uint32_t) * 2) return std::nullopt;
+    std::uint32_t stored = 0;
+    std::memcpy(&stored, bytes.data() + bytes.size() - sizeof stored, sizeof stored);
+    if (crcOf(bytes.data(), bytes.size() - sizeof stored) != stored) return std::nullopt;
+    if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
+    Reader r(bytes.data() + sizeof kMagic, bytes.size() - sizeof kMagic - sizeof stored);
+    Contents c;
+    std::uint32_t format = 0, count = 0;
+    if (!r.get(format) || format != kFormat || !r.text(c.version) || !r.get(c.scale) || !r.text(c.font) ||
+        !r.get(count) || count > kMaxCount) {
+        return std::nullopt;
+    }
+    c.textures.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Texture t;
+        std::int32_t w = 0, h = 0, columns = 0, rows = 0;
+        std::uint32_t frames = 0, glyphs = 0;
+        std::uint64_t pixelBytes = 0;
+        if (!r.text(t.name) || !r.get(w) || !r.get(h) || !r.get(t.designWidth) || !r.get(t.designHeight) ||
+            !r.get(columns) || !r.get(rows) || !r.get(frames)) {
+            return std::nullopt;
+        }
+        if (w <= 0 || h <= 0 || static_cast<std::uint32_t>(w) > kMaxSide || static_cast<std::uint32_t>(h) > kMaxSide ||
+            frames > kMaxCount) {
+            return std::nullopt;
+        }
+        t.width = w;
+        t.height = h;
+        t.columns = columns;
+        t.rows = rows;
+        t.frames.resize(frames);
+        for (FrameRect& f : t.frames) {
+            if (!r.get(f.x) || !r.get(f.y) || !r.get(f.width) || !r.get(f.height)) return std::nullopt;
+        }
+        if (!r.get(glyphs) || glyphs > kMaxCount) return std::nullopt;
+        t.glyphWidths.resize(glyphs);
+        for (float& g : t.glyphWidths) {
+            if (!r.get(g)) return std::nullopt;
+        }
+        if (!r.get(pixelBytes) || pixelBytes != static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4 ||
+            !r.raw(t.pixels, static_cast<std::size_t>(pixelBytes))) {
+            return std::nullopt;
+        }
+        c.textures.push_back(std::move(t));
+    }
+    if (!r.atEnd()) return std::nullopt;
+    return c;
+}
+
+std::optional<std::vector<char>> readWhole(const fs::path& file) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec || size > kMaxFileBytes) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<char> bytes(static_cast<std::size_t>(size));
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+const char* ArtCache::artVersion() { return BUBBLES_ART_VERSION; }
+
+ArtCache::ArtCache(fs::path dir, float pixelsPerDesignUnit, std::string version)
+    : dir_(std::move(dir)), scale_(pixelsPerDesignUnit), version_(std::move(version)) {}
+
+fs::path ArtCache::file() const { return dir_ / ("menu-" + version_ + "-" + scaleText(scale_) + "x.pictures"); }
+
+std::string ArtCache::fontIdentity(const ArtLibrary& art) const {
+    const std::string path = art.fontFile();
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return path + " (missing)";  // drawn with the built-in letters
+    const auto time = fs::last_write_time(path, ec).time_since_epoch().count();
+    return path + " " + std::to_string(size) + " " + std::to_string(ec ? 0 : time);
+}
+
+bool ArtCache::load(ArtLibrary& art, const std::vector<std::string>& names) const {
+    const fs::path path = file();
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return false;  // the first start at this scale
+    const std::optional<std::vector<char>> bytes = readWhole(path);
+    std::optional<Contents> c = bytes ? parse(*bytes) : std::nullopt;
+    if (!c) {
+        Log::warning("art cache: " + path.string() + " is damaged; drawing the menu's pictures again");
+        return false;
+    }
+    bool current = c->version == version_ && std::fabs(c->scale - scale_) < 1e-6f && c->font == fontIdentity(art);
+    for (const std::string& name : names) {
+        if (!current) break;
+        if (!ArtLibrary::hasTexture(name)) continue;  // a sound: not cached
+        current = std::any_of(c->textures.begin(), c->textures.end(), [&](const Texture& t) { return t.name == name; });
+    }
+    if (!current) {
+        Log::warning("art cache: " + path.string() +
+                     " was made for other drawing code, scale, font or pictures; drawing the menu's pictures again");
+        return false;
+    }
+    for (Texture& t : c->textures) art.adopt(std::move(t));
+    return true;
+}
+
+bool ArtCache::store(const ArtLibrary& art, const std::vector<std::string>& names) const {
+    Writer w;
+    for (char m : kMagic) w.put(m);
+    w.put(kFormat);
+    w.text(version_);
+    w.put(scale_);
+    w.text(fontIdentity(art));
+    std::vector<const Texture*> textures;
+    for (const std::string& name : names) {
+        if (const Texture* t = art.made(name)) textures.push_back(t);
+    }
+    w.put(static_cast<std::uint32_t>(textures.size()));
+    for (const Texture* t : textures) {
+        w.text(t->name);
+        w.put(static_cast<std::int32_t>(t->width));
+        w.put(static_cast<std::int32_t>(t->height));
+        w.put(t->designWidth);
+        w.put(t->designHeight);
+        w.put(static_cast<std::int32_t>(t->columns));
+        w.put(static_cast<std::int32_t>(t->rows));
+        w.put(static_cast<std::uint32_t>(t->frames.size()));
+        for (const FrameRect& f : t->frames) {
+            w.put(static_cast<std::int32_t>(f.x));
+            w.put(static_cast<std::int32_t>(f.y));
+            w.put(static_cast<std::int32_t>(f.width));
+            w.put(static_cast<std::int32_t>(f.height));
+        }
+        w.put(static_cast<std::uint32_t>(t->glyphWidths.size()));
+        for (float g : t->glyphWidths) w.put(g);
+        w.put(static_cast<std::uint64_t>(t->pixels.size()));
+        w.raw(t->pixels.data(), t->pixels.size());
+    }
+    std::vector<char>& bytes = w.bytes();
+    w.put(crcOf(bytes.data(), bytes.size()));
+
+    std::error_code ec;
+    fs::create_directories(dir_, ec);
+    const fs::path path = file();
+    const fs::path temp = path.string() + ".part-" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            fs::remove(temp, ec);
+            Log::warning("art cache: cannot write " + path.string() + "; the next start draws the menu's pictures again");
+            return false;
+        }
+    }
+    fs::rename(temp, path, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        Log::warning("art cache: cannot write " + path.string() + "; the next start draws the menu's pictures again");
+        return false;
+    }
+    // Files of other drawing code are of no further use.
+    const std::string ours = path.filename().string();
+    for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name != ours && name.starts_with("menu-") && name.ends_with(".pictures") &&
+            name.find(version_) == std::string::npos) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
+    return true;
+}
+
+void ArtCache::prepare(ArtLibrary& art, const std::vector<std::string>& names, unsigned threads) const {
+    if (!load(art, names)) {
+        art.prepare(names, threads);
+        store(art, names);
+        return;
+    }
+    // The sounds among the names are not cached: made as before.
+    std::vector<std::string> rest;
+    for (const std::string& name : names) {
+        if (!ArtLibrary::hasTexture(name)) rest.push_back(name);
+    }
+    if (!rest.empty()) art.prepare(rest, threads);
+}
+
+}  // namespace Art
