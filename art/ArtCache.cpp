@@ -32,25 +32,6 @@ constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 constexpr std::uint32_t kMaxSide = 1u << 14;
 constexpr std::uint32_t kMaxCount = 4096;
 
-// Appends plain values and length-prefixed texts to a byte buffer.
-class Writer {
-public:
-    template <class T>
-    void put(T v) {
-        const auto* p = reinterpret_cast<const char*>(&v);
-        bytes_.insert(bytes_.end(), p, p + sizeof v);
-    }
-    void text(std::string_view s) {
-        put(static_cast<std::uint32_t>(s.size()));
-        bytes_.insert(bytes_.end(), s.begin(), s.end());
-    }
-    void raw(const std::uint8_t* p, std::size_t n) { bytes_.insert(bytes_.end(), p, p + n); }
-    std::vector<char>& bytes() { return bytes_; }
-
-private:
-    std::vector<char> bytes_;
-};
-
 // Reads them back, refusing to step past the end.
 class Reader {
 public:
@@ -83,17 +64,46 @@ private:
     const char* end_;
 };
 
-std::uint32_t crcOf(const char* p, std::size_t n) {
-    uLong crc = crc32(0L, Z_NULL, 0);
+uLong crcOf(uLong crc, const std::uint8_t* p, std::size_t n) {
     // zlib takes lengths as uInt: in pieces.
     while (n > 0) {
         const uInt piece = static_cast<uInt>(std::min<std::size_t>(n, 1u << 30));
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(p), piece);
+        crc = crc32(crc, p, piece);
         p += piece;
         n -= piece;
     }
-    return static_cast<std::uint32_t>(crc);
+    return crc;
 }
+
+std::uint32_t crcOf(const char* p, std::size_t n) {
+    return static_cast<std::uint32_t>(crcOf(crc32(0L, Z_NULL, 0), reinterpret_cast<const std::uint8_t*>(p), n));
+}
+
+// Writes plain values, length-prefixed texts and blocks to a file, keeping
+// the running CRC-32 of all of it; blocks go straight to the file, uncopied.
+class Writer {
+public:
+    explicit Writer(std::ofstream& out) : out_(&out), crc_(crc32(0L, Z_NULL, 0)) {}
+    template <class T>
+    void put(T v) {
+        raw(reinterpret_cast<const std::uint8_t*>(&v), sizeof v);
+    }
+    void text(std::string_view s) {
+        put(static_cast<std::uint32_t>(s.size()));
+        raw(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+    }
+    void raw(const std::uint8_t* p, std::size_t n) {
+        crc_ = crcOf(crc_, p, n);
+        out_->write(reinterpret_cast<const char*>(p), static_cast<std::streamsize>(n));
+    }
+    std::uint32_t crc() const { return static_cast<std::uint32_t>(crc_); }
+
+private:
+    std::ofstream* out_;
+    uLong crc_;
+};
+
+
 
 std::string scaleText(float scale) {
     char buf[32];
@@ -214,56 +224,53 @@ bool ArtCache::load(ArtLibrary& art, const std::vector<std::string>& names) cons
 }
 
 bool ArtCache::store(const ArtLibrary& art, const std::vector<std::string>& names) const {
-    Writer w;
-    for (char m : kMagic) w.put(m);
-    w.put(kFormat);
-    w.text(version_);
-    w.put(scale_);
-    w.text(fontIdentity(art));
     std::vector<const Texture*> textures;
     for (const std::string& name : names) {
         if (const Texture* t = art.made(name)) textures.push_back(t);
     }
-    w.put(static_cast<std::uint32_t>(textures.size()));
-    for (const Texture* t : textures) {
-        w.text(t->name);
-        w.put(static_cast<std::int32_t>(t->width));
-        w.put(static_cast<std::int32_t>(t->height));
-        w.put(t->designWidth);
-        w.put(t->designHeight);
-        w.put(static_cast<std::int32_t>(t->columns));
-        w.put(static_cast<std::int32_t>(t->rows));
-        w.put(static_cast<std::uint32_t>(t->frames.size()));
-        for (const FrameRect& f : t->frames) {
-            w.put(static_cast<std::int32_t>(f.x));
-            w.put(static_cast<std::int32_t>(f.y));
-            w.put(static_cast<std::int32_t>(f.width));
-            w.put(static_cast<std::int32_t>(f.height));
-        }
-        w.put(static_cast<std::uint32_t>(t->glyphWidths.size()));
-        for (float g : t->glyphWidths) w.put(g);
-        w.put(static_cast<std::uint64_t>(t->pixels.size()));
-        w.raw(t->pixels.data(), t->pixels.size());
-    }
-    std::vector<char>& bytes = w.bytes();
-    w.put(crcOf(bytes.data(), bytes.size()));
-
     std::error_code ec;
     fs::create_directories(dir_, ec);
     const fs::path path = file();
     const fs::path temp = path.string() + ".part-" + std::to_string(::getpid());
+    bool written = false;
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            fs::remove(temp, ec);
-            Log::warning("art cache: cannot write " + path.string() + "; the next start draws the menu's pictures again");
-            return false;
+        if (out) {
+            Writer w(out);
+            for (char m : kMagic) w.put(m);
+            w.put(kFormat);
+            w.text(version_);
+            w.put(scale_);
+            w.text(fontIdentity(art));
+            w.put(static_cast<std::uint32_t>(textures.size()));
+            for (const Texture* t : textures) {
+                w.text(t->name);
+                w.put(static_cast<std::int32_t>(t->width));
+                w.put(static_cast<std::int32_t>(t->height));
+                w.put(t->designWidth);
+                w.put(t->designHeight);
+                w.put(static_cast<std::int32_t>(t->columns));
+                w.put(static_cast<std::int32_t>(t->rows));
+                w.put(static_cast<std::uint32_t>(t->frames.size()));
+                for (const FrameRect& f : t->frames) {
+                    w.put(static_cast<std::int32_t>(f.x));
+                    w.put(static_cast<std::int32_t>(f.y));
+                    w.put(static_cast<std::int32_t>(f.width));
+                    w.put(static_cast<std::int32_t>(f.height));
+                }
+                w.put(static_cast<std::uint32_t>(t->glyphWidths.size()));
+                for (float g : t->glyphWidths) w.put(g);
+                w.put(static_cast<std::uint64_t>(t->pixels.size()));
+                w.raw(t->pixels.data(), t->pixels.size());
+            }
+            const std::uint32_t crc = w.crc();
+            out.write(reinterpret_cast<const char*>(&crc), sizeof crc);
+            out.close();
+            written = static_cast<bool>(out);
         }
     }
-    fs::rename(temp, path, ec);
-    if (ec) {
+    if (written) fs::rename(temp, path, ec);
+    if (!written || ec) {
         fs::remove(temp, ec);
         Log::warning("art cache: cannot write " + path.string() + "; the next start draws the menu's pictures again");
         return false;

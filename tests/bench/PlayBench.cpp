@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,20 @@ public:
         return runUntil(settled, 1800) && l.gameStatus() == GameLogic::GAME_STATUS_STARTED;
     }
 
+    // The first rounds of a group of that size (one shot's colour plus
+    // groupSize in the field), which bring every pool and the recycled
+    // storage to their size: their allocations, or nothing when a shot did
+    // not settle. The counts start afresh after them.
+    std::optional<std::size_t> warmUp(int groupSize) {
+        std::size_t allocs = 0;
+        for (int round = 0; round < kWarmUpRounds; ++round) {
+            if (!shootAndSettle(layGroup(groupSize))) return std::nullopt;
+            allocs += totalAllocs;
+            resetCounts();
+        }
+        return allocs;
+    }
+
     std::size_t frames = 0, totalAllocs = 0, maxAllocs = 0, framesWithAllocs = 0, lastAllocs = 0;
     double worstSeconds = 0;
 
@@ -203,15 +218,10 @@ void BM_PlayBursts(benchmark::State& state) {
         state.SkipWithError("the level did not start");
         return;
     }
-    // The first rounds bring every pool and table to its size.
-    std::size_t warmup = 0;
-    for (int round = 0; round < kWarmUpRounds; ++round) {
-        if (!level.shootAndSettle(level.layGroup(static_cast<int>(state.range(0)) - 1))) {
-            state.SkipWithError("a warm-up shot did not settle");
-            return;
-        }
-        warmup += level.totalAllocs;
-        level.resetCounts();
+    const std::optional<std::size_t> warmup = level.warmUp(static_cast<int>(state.range(0)) - 1);
+    if (!warmup) {
+        state.SkipWithError("a warm-up shot did not settle");
+        return;
     }
     for (auto _ : state) {
         if (!level.shootAndSettle(level.layGroup(static_cast<int>(state.range(0)) - 1))) {
@@ -225,7 +235,7 @@ void BM_PlayBursts(benchmark::State& state) {
     state.counters["max_allocs_frame"] = static_cast<double>(level.maxAllocs);
     state.counters["frames_with_allocs"] = static_cast<double>(level.framesWithAllocs);
     state.counters["worst_frame_ms"] = level.worstSeconds * 1000;
-    state.counters["warmup_allocs"] = static_cast<double>(warmup);
+    state.counters["warmup_allocs"] = static_cast<double>(*warmup);
 }
 BENCHMARK(BM_PlayBursts)->Arg(5)->Arg(20)->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -235,14 +245,10 @@ void BM_Burst113(benchmark::State& state) {
         state.SkipWithError("the level did not start");
         return;
     }
-    std::size_t warmup = 0;
-    for (int round = 0; round < kWarmUpRounds; ++round) {
-        if (!level.shootAndSettle(level.layGroup(112))) {
-            state.SkipWithError("a warm-up burst did not settle");
-            return;
-        }
-        warmup += level.totalAllocs;
-        level.resetCounts();
+    const std::optional<std::size_t> warmup = level.warmUp(112);
+    if (!warmup) {
+        state.SkipWithError("a warm-up burst did not settle");
+        return;
     }
     std::vector<double> worst;
     std::size_t worstAllocs = 0, allocs = 0, frames = 0;
@@ -262,7 +268,7 @@ void BM_Burst113(benchmark::State& state) {
     state.counters["worst_frame_ms"] = worst.empty() ? 0 : worst[worst.size() / 2];
     state.counters["max_allocs_frame"] = static_cast<double>(worstAllocs);
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
-    state.counters["warmup_allocs"] = static_cast<double>(warmup);
+    state.counters["warmup_allocs"] = static_cast<double>(*warmup);
 }
 BENCHMARK(BM_Burst113)->Iterations(9)->Unit(benchmark::kMillisecond);
 

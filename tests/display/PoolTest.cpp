@@ -11,7 +11,6 @@
 #include "engine/Template.hpp"
 #include "tests/display/DisplayFixture.hpp"
 
-using Tavolin::Core::Display::DisplayObject;
 using Tavolin::Core::Display::DisplayObjectPool;
 using Tavolin::Core::Display::Sprite;
 
