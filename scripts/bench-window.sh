@@ -98,7 +98,7 @@ stop() {
 window() { xdotool search --sync --pid "$PID" | head -1; }
 # Presses "play" and waits for the level's banner to go.
 enter_level() {
-    xdotool mousemove --window "$1" 240 315 mousedown 1
+    xdotool mousemove --window "$1" 240 260 mousedown 1
     sleep 0.1
     xdotool mouseup 1
     sleep "${2:-4}"
