@@ -21,7 +21,9 @@ EM_JS(void, bubbles_open_page, (const char* url), { window.open(UTF8ToString(url
 #include "app/AutoPlayer.hpp"
 #include "app/GameScene.hpp"
 #include "app/Version.hpp"
+#ifndef __EMSCRIPTEN__
 #include "art/ArtCache.hpp"
+#endif
 #include "core/Log.hpp"
 #include "core/Random.hpp"
 #include "data/GameData.hpp"
@@ -198,9 +200,13 @@ bool Game::start() {
         // The menu's pictures as the last start drew them, when they are
         // still those (art/ArtCache.hpp): $XDG_CACHE_HOME/bubbles/art, or
         // the data folder's art/ with --data-dir.
+#ifndef __EMSCRIPTEN__
         const Art::ArtCache artCache(Engine::Files::fromEnvironment(dataDir).cacheDir().parent_path() / "art",
                                      kWindowScale);
         menuArt_ = std::async(kWorker, [this, artCache] {
+#else
+        menuArt_ = std::async(kWorker, [this] {
+#endif
             std::vector<std::string> names;
             try {
                 std::optional<std::vector<Engine::SceneDescription>> files = GameScene::readSceneFiles();
@@ -210,7 +216,13 @@ bool Game::start() {
                 readFiles_.set_exception(std::current_exception());  // the wait below must not hang
                 return;
             }
+#ifdef __EMSCRIPTEN__
+            // The browser keeps no picture cache: its lettered pictures come
+            // with the page, the rest is drawn at once.
+            art_.prepare(names, std::min(usableCores(), 1u));
+#else
             artCache.prepare(art_, names, std::clamp(usableCores(), kWorker == std::launch::async ? 2u : 1u, 4u));
+#endif
         });
         // Without threads the job runs here, before its results are asked for.
         if (kWorker != std::launch::async) menuArt_.wait();
