@@ -32,38 +32,6 @@ constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 constexpr std::uint32_t kMaxSide = 1u << 14;
 constexpr std::uint32_t kMaxCount = 4096;
 
-// Reads them back, refusing to step past the end.
-class Reader {
-public:
-    Reader(const char* p, std::size_t n) : p_(p), end_(p + n) {}
-    template <class T>
-    bool get(T& v) {
-        if (static_cast<std::size_t>(end_ - p_) < sizeof v) return false;
-        std::memcpy(&v, p_, sizeof v);
-        p_ += sizeof v;
-        return true;
-    }
-    bool text(std::string& s) {
-        std::uint32_t n = 0;
-        if (!get(n) || static_cast<std::size_t>(end_ - p_) < n) return false;
-        s.assign(p_, n);
-        p_ += n;
-        return true;
-    }
-    bool raw(std::vector<std::uint8_t>& out, std::size_t n) {
-        if (static_cast<std::size_t>(end_ - p_) < n) return false;
-        const auto* from = reinterpret_cast<const std::uint8_t*>(p_);
-        out.assign(from, from + n);  // one block copy, not a byte loop
-        p_ += n;
-        return true;
-    }
-    bool atEnd() const { return p_ == end_; }
-
-private:
-    const char* p_;
-    const char* end_;
-};
-
 uLong crcOf(uLong crc, const std::uint8_t* p, std::size_t n) {
     // zlib takes lengths as uInt: in pieces.
     while (n > 0) {
@@ -73,10 +41,6 @@ uLong crcOf(uLong crc, const std::uint8_t* p, std::size_t n) {
         n -= piece;
     }
     return crc;
-}
-
-std::uint32_t crcOf(const char* p, std::size_t n) {
-    return static_cast<std::uint32_t>(crcOf(crc32(0L, Z_NULL, 0), reinterpret_cast<const std::uint8_t*>(p), n));
 }
 
 // Writes plain values, length-prefixed texts and blocks to a file, keeping
@@ -103,7 +67,49 @@ private:
     uLong crc_;
 };
 
+// Reads them back from a file of known size, keeping the running CRC-32,
+// straight into where they go, and never past the checksum at the file's
+// end: no length read from a damaged file makes it reserve more than the
+// file holds.
+class Reader {
+public:
+    Reader(std::ifstream& in, std::uintmax_t size)
+        : in_(&in), left_(size >= sizeof(std::uint32_t) ? size - sizeof(std::uint32_t) : 0), crc_(crc32(0L, Z_NULL, 0)) {}
+    template <class T>
+    bool get(T& v) {
+        return raw(reinterpret_cast<std::uint8_t*>(&v), sizeof v);
+    }
+    bool text(std::string& s) {
+        std::uint32_t n = 0;
+        if (!get(n) || n > left_) return false;
+        s.resize(n);
+        return raw(reinterpret_cast<std::uint8_t*>(s.data()), n);
+    }
+    bool block(std::vector<std::uint8_t>& out, std::uint64_t n) {
+        if (n > left_) return false;
+        out.resize(static_cast<std::size_t>(n));
+        return raw(out.data(), out.size());
+    }
+    // Everything before the checksum read, and the checksum matches it.
+    bool whole() {
+        if (left_ != 0) return false;
+        std::uint32_t stored = 0;
+        in_->read(reinterpret_cast<char*>(&stored), sizeof stored);
+        return static_cast<bool>(*in_) && stored == static_cast<std::uint32_t>(crc_);
+    }
 
+private:
+    bool raw(std::uint8_t* p, std::size_t n) {
+        if (n > left_ || !in_->read(reinterpret_cast<char*>(p), static_cast<std::streamsize>(n))) return false;
+        left_ -= n;
+        crc_ = crcOf(crc_, p, n);
+        return true;
+    }
+
+    std::ifstream* in_;
+    std::uintmax_t left_;
+    uLong crc_;
+};
 
 std::string scaleText(float scale) {
     char buf[32];
@@ -118,21 +124,25 @@ struct Contents {
     std::vector<Texture> textures;
 };
 
-// Nothing when the bytes are not a whole cache file (checksum, layout).
-std::optional<Contents> parse(const std::vector<char>& bytes) {
-    if (bytes.size() < sizeof kMagic + sizeof(std::uint32_t) * 2) return std::nullopt;
-    std::uint32_t stored = 0;
-    std::memcpy(&stored, bytes.data() + bytes.size() - sizeof stored, sizeof stored);
-    if (crcOf(bytes.data(), bytes.size() - sizeof stored) != stored) return std::nullopt;
-    if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
-    Reader r(bytes.data() + sizeof kMagic, bytes.size() - sizeof kMagic - sizeof stored);
+// Nothing when the file is not a whole cache file (layout, checksum).
+std::optional<Contents> parse(const fs::path& file) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec || size > kMaxFileBytes) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    Reader r(in, size);
+    char magic[sizeof kMagic] = {};
+    for (char& m : magic) {
+        if (!r.get(m)) return std::nullopt;
+    }
+    if (std::memcmp(magic, kMagic, sizeof kMagic) != 0) return std::nullopt;
     Contents c;
     std::uint32_t format = 0, count = 0;
     if (!r.get(format) || format != kFormat || !r.text(c.version) || !r.get(c.scale) || !r.text(c.font) ||
         !r.get(count) || count > kMaxCount) {
         return std::nullopt;
     }
-    c.textures.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         Texture t;
         std::int32_t w = 0, h = 0, columns = 0, rows = 0;
@@ -160,24 +170,13 @@ std::optional<Contents> parse(const std::vector<char>& bytes) {
             if (!r.get(g)) return std::nullopt;
         }
         if (!r.get(pixelBytes) || pixelBytes != static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4 ||
-            !r.raw(t.pixels, static_cast<std::size_t>(pixelBytes))) {
+            !r.block(t.pixels, pixelBytes)) {
             return std::nullopt;
         }
         c.textures.push_back(std::move(t));
     }
-    if (!r.atEnd()) return std::nullopt;
+    if (!r.whole()) return std::nullopt;
     return c;
-}
-
-std::optional<std::vector<char>> readWhole(const fs::path& file) {
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(file, ec);
-    if (ec || size > kMaxFileBytes) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<char> bytes(static_cast<std::size_t>(size));
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
-    return bytes;
 }
 
 }  // namespace
@@ -202,8 +201,7 @@ bool ArtCache::load(ArtLibrary& art, const std::vector<std::string>& names) cons
     const fs::path path = file();
     std::error_code ec;
     if (!fs::exists(path, ec)) return false;  // the first start at this scale
-    const std::optional<std::vector<char>> bytes = readWhole(path);
-    std::optional<Contents> c = bytes ? parse(*bytes) : std::nullopt;
+    std::optional<Contents> c = parse(path);
     if (!c) {
         Log::warning("art cache: " + path.string() + " is damaged; drawing the menu's pictures again");
         return false;

@@ -44,9 +44,7 @@ inline thread_local bool tListsGone = false;
 
 template <class Item>
 struct Lists {
-    explicit Lists(std::size_t kept, void (*releaseItem)(Item&) = nullptr) : release(releaseItem) {
-        items.reserve(kept);
-    }
+    explicit Lists(void (*releaseItem)(Item&) = nullptr) : release(releaseItem) {}
     ~Lists() {
         tListsGone = true;
         if (release) {
@@ -108,7 +106,11 @@ public:
         auto& items = lists().bySize[sizeClass(v.capacity())];
         if (items.size() >= kKeptEach) return;
         v.clear();
-        items.push_back(std::move(v));  // within the capacity reserved below: no allocation
+        try {
+            items.push_back(std::move(v));  // grows only while the list is still reaching its most
+        } catch (const std::bad_alloc&) {
+            // Not kept, then: v frees its storage as it would have.
+        }
     }
 
 private:
@@ -130,9 +132,7 @@ private:
         return v;
     }
     struct BySize {
-        BySize() {
-            for (auto& items : bySize) items.reserve(kKeptEach);
-        }
+        BySize() = default;
         ~BySize() { detail::tListsGone = true; }
         BySize(const BySize&) = delete;
         BySize& operator=(const BySize&) = delete;
@@ -172,8 +172,12 @@ public:
         if (n == 1 && !detail::tListsGone) {
             auto& items = lists().items;
             if (items.size() < kKept) {
-                items.push_back(p);  // within the capacity reserved below
-                return;
+                try {
+                    items.push_back(p);  // grows only while the list is still reaching its most
+                    return;
+                } catch (const std::bad_alloc&) {
+                    // Freed below instead.
+                }
             }
         }
         ::operator delete(p);
@@ -186,7 +190,7 @@ private:
     template <std::size_t Size, std::size_t Align>
     struct Blocks {
         static detail::Lists<void*>& get() {
-            static thread_local detail::Lists<void*> l(kKept, [](void*& p) { ::operator delete(p); });
+            static thread_local detail::Lists<void*> l([](void*& p) { ::operator delete(p); });
             return l;
         }
     };

@@ -16,8 +16,8 @@
 // has none), so the answer is dynamic_cast's. An object still being built
 // or torn down reports the type of the part being built, for which the
 // remembered answer is again dynamic_cast's. Each thread keeps its own
-// table; a table that is full forgets its oldest entry.
-#include <array>
+// table (a hash table of all pairs, made on its first cast); an answer
+// that finds its few slots full takes the place of another.
 #include <cstddef>
 #include <type_traits>
 #include <typeinfo>
@@ -26,19 +26,17 @@ namespace TypeCast {
 
 namespace detail {
 
-struct Entry {
-    const std::type_info* type = nullptr;
-    std::ptrdiff_t from = 0;  // the source part, from the start of the whole object
-    std::ptrdiff_t to = 0;    // the target part, from the start of the whole object
-    bool isTarget = false;
+// One address per (T, From): the pair's id in the table.
+template <class T, class From>
+struct PairKey {
+    static constexpr char key = 0;
 };
 
-template <class T, class From>
-struct Table {
-    static constexpr std::size_t kSize = 16;
-    static inline thread_local std::array<Entry, kSize> entries{};
-    static inline thread_local std::size_t next = 0;
-};
+// The table's answer for this source part of an object (top: the whole
+// object, from: the part's offset in it), or cast(source) when it has none
+// yet; out of line (TypeCast.cpp), shared by every pair.
+void* remembered(const void* pair, const std::type_info* type, char* top, std::ptrdiff_t from,
+                 void* (*cast)(void* source)) noexcept;
 
 }  // namespace detail
 
@@ -53,21 +51,11 @@ T* to(From* p) noexcept {
         using Bare = std::remove_cv_t<From>;
         using Target = std::remove_cv_t<T>;
         Bare* src = const_cast<Bare*>(p);
-        const std::type_info* type = &typeid(*src);
         char* top = static_cast<char*>(dynamic_cast<void*>(src));
         const std::ptrdiff_t from = reinterpret_cast<char*>(src) - top;
-        auto& entries = detail::Table<Target, Bare>::entries;
-        for (const detail::Entry& e : entries) {
-            if (!e.type) break;
-            if (e.type == type && e.from == from) {
-                return e.isTarget ? reinterpret_cast<Target*>(top + e.to) : nullptr;
-            }
-        }
-        Target* found = dynamic_cast<Target*>(src);
-        std::size_t& next = detail::Table<Target, Bare>::next;
-        entries[next] = {type, from, found ? reinterpret_cast<char*>(found) - top : 0, found != nullptr};
-        next = (next + 1) % detail::Table<Target, Bare>::kSize;
-        return found;
+        void* found = detail::remembered(&detail::PairKey<Target, Bare>::key, &typeid(*src), top, from,
+                                         [](void* source) -> void* { return dynamic_cast<Target*>(static_cast<Bare*>(source)); });
+        return static_cast<Target*>(found);
     }
 }
 

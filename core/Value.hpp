@@ -129,20 +129,26 @@ private:
                                  HashtableRef, PointRef, ArrayRef, EDataRef, ObjectRef>;
 
     [[noreturn]] void typeError(const char* wanted) const;
+    // Inline only the test: the recycling itself is out of line (Value.cpp),
+    // it would otherwise be copied into every place a value goes.
+    static constexpr std::size_t kTextIndex = 5;  // std::string in Storage
     void giveBackText() noexcept {
-        if (auto* text = std::get_if<std::string>(&v_)) Recycler::LongStrings::give(std::move(*text));
+        if (v_.index() == kTextIndex) releaseText();
     }
     void copyFrom(const Value& other) {
-        if (const auto* text = std::get_if<std::string>(&other.v_)) {
-            v_ = Recycler::recycledString(*text);
+        if (other.v_.index() == kTextIndex) {
+            copyText(other);
         } else {
             v_ = other.v_;
         }
     }
+    void releaseText() noexcept;
+    void copyText(const Value& other);
     template <class T>
     const T& ref(const char* wanted) const;
 
     Storage v_;
+    static_assert(std::is_same_v<std::variant_alternative_t<kTextIndex, Storage>, std::string>);
 };
 
 // Shorthands for building shared values.

@@ -10,16 +10,17 @@
 //   max_allocs_frame the worst frame. The goal: 0.
 // - BM_Burst113: one shot that bursts 113 bubbles (112 of its colour hang
 //   from the ceiling, one other stays), the same after two warm-up rounds;
-//   worst_frame_ms is the slowest frame from the shot to the last pop-up
-//   (the median over the rounds; the goal: under 0.2 ms in a release
-//   build), max_allocs_frame the most allocations of one frame.
+//   worst_frame_ms is the slowest frame from the shot to the last pop-up,
+//   in the thread's CPU time (the median over the rounds; the goal: under
+//   0.2 ms in a release build), max_allocs_frame the most allocations of
+//   one frame.
 //
 // The field is laid out between frames through the logic's public API (a
 // level's layout, not play): only the frames are counted.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -51,6 +52,14 @@ constexpr double kFrame = 1.0 / 60.0;
 // A level's first two bursts build the pools and the recycled storage
 // (reported as warmup_allocs); every later one is measured.
 constexpr int kWarmUpRounds = 2;
+
+// The CPU time of this thread: a frame's own cost, without the time the
+// thread waited while others ran (the machine may be busy).
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // The frames that count, out of line so a profiler can collect just them:
 //   valgrind --tool=callgrind --toggle-collect='*countedStep*' bench_play
@@ -92,19 +101,19 @@ public:
     // One frame; its allocations and its time go to the totals.
     void frame() {
         const std::size_t before = bench::allocationCount();
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = threadSeconds();
         if (counting_) {
             countedStep(*game_);
         } else {
             game_->step();
         }
-        const auto t1 = std::chrono::steady_clock::now();
+        const double t1 = threadSeconds();
         const std::size_t allocs = bench::allocationCount() - before;
         ++frames;
         totalAllocs += allocs;
         maxAllocs = std::max(maxAllocs, allocs);
         if (allocs > 0) ++framesWithAllocs;
-        worstSeconds = std::max(worstSeconds, std::chrono::duration<double>(t1 - t0).count());
+        worstSeconds = std::max(worstSeconds, t1 - t0);
         lastAllocs = allocs;
     }
     template <class Pred>
