@@ -26,7 +26,7 @@ ShapeSet arrow(Vec2 c, float s, float dir) {
 
 const std::array<std::string_view, 10>& IconArt::names() {
     static const std::array<std::string_view, 10> kNames{"pause", "home", "sound", "play", "help",
-                                                         "highscore", "back", "next", "again", "menu"};
+                                                         "highscore", "back", "next", "again", "settings"};
     return kNames;
 }
 
@@ -75,8 +75,13 @@ ShapeSet IconArt::shape(std::string_view icon, Vec2 c, float s) {
         const Vec2 top{c.x + r * std::sin(350 * kDeg), c.y - r * std::cos(350 * kDeg)};
         add(inflate(Polygon{{{top.x + 0.34f * s, top.y}, {top.x - 0.06f * s, top.y - 0.32f * s}, {top.x - 0.06f * s, top.y + 0.32f * s}}},
                     0.05f * s));
-    } else if (icon == "menu") {
-        for (float y : {-0.42f, 0.0f, 0.42f}) add(Capsule{{c.x - 0.5f * s, c.y + y * s}, {c.x + 0.5f * s, c.y + y * s}, 0.12f * s});
+    } else if (icon == "settings") {
+        // A cog: a thick ring with eight short teeth.
+        add(Ring{c, 0.36f * s, 0.15f * s});
+        for (int k = 0; k < 8; ++k) {
+            const Vec2 d{std::sin(static_cast<float>(k) * 45 * kDeg), -std::cos(static_cast<float>(k) * 45 * kDeg)};
+            add(Capsule{c + d * (0.5f * s), c + d * (0.62f * s), 0.12f * s});
+        }
     }
     return set;
 }

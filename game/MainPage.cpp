@@ -150,6 +150,7 @@ void MainPage::OnShow(const Hashtable& Para) {
     if (SimpleButton* b = SoundBtn.get()) b->addEventListener(MouseEvent::MOUSE_UP, handler<&MainPage::SoundBtnHandle>(this));
     const Value go = Para.Get(CONTINUE_PARA);
     if (go.is(Value::Kind::Bool) && go.asBool() && continueRun()) return;
+    startAtLevel(Para.Get(START_LEVEL_PARA));
     showNextLevelTip();
 }
 

@@ -106,6 +106,11 @@ public:
     // The stored run, level and field rebuilt without the level banner;
     // false (nothing changed) when there is none to go on with.
     bool continueRun();
+    // OnShow's "startLevel" N (an int from 1 up to the furthest level
+    // reached) starts the new series at level N with score 0; any other
+    // value starts it at level 1, with a log line.
+    static constexpr const char* START_LEVEL_PARA = "startLevel";
+    void startAtLevel(const Value& level);
     // Stores the run as it stands: the level's field while a level plays
     // and its shot rests (every "upcoming_bubbles_updated").
     void saveRun();

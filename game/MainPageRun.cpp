@@ -2,6 +2,7 @@
 // from the menu, dropped when the series ends.
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 #include "core/EventHandler.hpp"
 #include "core/Log.hpp"
@@ -11,11 +12,13 @@
 #include "game/GameMessage.hpp"
 #include "game/MainPage.hpp"
 #include "game/SavedRun.hpp"
+#include "shell/MenuPage.hpp"
 
 using Tavolin::Core::Events::handler;
 using Tavolin::Core::Utils::Log;
 
 static_assert(std::string_view(MainPage::CONTINUE_PARA) == RunStore::CONTINUE_PARA);
+static_assert(std::string_view(MainPage::START_LEVEL_PARA) == MenuPage::START_LEVEL_PARA);
 
 void MainPage::saveRun() {
     const GameLogic* logic = gameLogic();
@@ -60,4 +63,19 @@ bool MainPage::continueRun() {
     Log::message("Continuing the saved run at level " + std::to_string(_level) + " with " +
                  std::to_string(_score) + " points");
     return true;
+}
+
+void MainPage::startAtLevel(const Value& level) {
+    if (level.isEmpty()) return;
+    const int furthest = RunStore(GameData::getInstance().prefs()).furthestLevel();
+    const int n = level.is(Value::Kind::Int) ? level.asInt() : 0;
+    if (n < 1 || n > furthest) {
+        Log::warning("MainPage: no start at level " + (level.is(Value::Kind::Int) ? std::to_string(n) : "(not a number)") +
+                     ", only levels 1 to " + std::to_string(furthest) + " have been reached; level 1 starts");
+        return;
+    }
+    // The banner's step to the next level lands on n; the level display
+    // shows the level before without counting up to it.
+    _level = n - 1;
+    if (GameScoreScript* digits = levelNum.get()) digits->ReInit(_level);
 }

@@ -8,6 +8,7 @@
 #include "shell/LevelTip.hpp"
 #include "shell/MenuPage.hpp"
 #include "shell/PausedWin.hpp"
+#include "shell/SettingsWin.hpp"
 #include "shell/Popup.hpp"
 #include "shell/PopupParts.hpp"
 #include "shell/Stage.hpp"
@@ -24,6 +25,7 @@ void registerShellTypes(Engine::BehaviourTypes& types) {
     types.add<HelpPage>("HelpPage");
     types.add<HighPage>("HighPage");
     types.add<PausedWin>("PausedWin");
+    types.add<SettingsWin>("SettingsWin");
     types.add<LevelClear>("LevelClear");
     types.add<levelfail>("levelfail");
     types.add<LevelTip>("LevelTip");

@@ -29,6 +29,7 @@
 #include "shell/PageEffectsManager.hpp"
 #include "shell/PageInterface.hpp"
 #include "shell/PageParts.hpp"
+#include "shell/PlayerSettings.hpp"
 #include "shell/WindowsBase.hpp"
 
 using Tavolin::Core::Display::CoordinateSystem;
@@ -110,6 +111,7 @@ void Stage::Init() {
     // Screen fitting ran in the manager's making: the store learns whether
     // the screen is narrow enough to do without the banner calls.
     store.ShowMainAd = ScreenAdaptation::ShowMainAd;
+    PlayerSettings::applyAtStart(*this);
 
     Engine::Node* timerNode = GetObject();
     Timer& timer = timerNode->addBehaviour<Timer>();
@@ -257,10 +259,7 @@ void Stage::switchFullscreen() {
     Engine::Scene& scene = node().scene();
     if (!scene.hasServices()) return;
     Engine::Backend& backend = scene.services().backend;
-    const bool on = !backend.fullscreen();
-    if (!backend.setFullscreen(on)) {
-        Log::message(std::string("Stage: no ") + (on ? "full screen" : "window") + " to switch to here");
-    }
+    PlayerSettings(scene.services().prefs).switchFullscreen(backend, !backend.fullscreen());
 }
 
 void Stage::switchSoundByKey() {

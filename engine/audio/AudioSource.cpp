@@ -26,6 +26,11 @@ void AudioSource::setVolume(float volume) {
     volumeChanged();
 }
 
+void AudioSource::setLevel(float level) {
+    level_ = checkedVolume(level, "AudioSource.setLevel");
+    volumeChanged();
+}
+
 void AudioSource::setMute(bool on) {
     if (mute_ == on) return;
     mute_ = on;

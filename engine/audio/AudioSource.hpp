@@ -5,9 +5,17 @@
 // everything it plays, and can be muted: while muted every play still
 // happens, silently, so timing and bookkeeping do not depend on the switch.
 //
-// The settings (own clip, volume, loop, mute) live here; a backend reacts to
-// changes through the protected hooks. Volumes are 0..1: a value outside is
-// clamped and a value that is not a number counts as 0, each with a log line.
+// The settings (own clip, volume, level, loop, mute) live here; a backend
+// reacts to changes through the protected hooks. Volumes are 0..1: a value
+// outside is clamped and a value that is not a number counts as 0, each with
+// a log line.
+//
+// Two volumes multiply: volume() is the mix the scene gives the source (the
+// music under the effects), level() the listener's own setting for it (a
+// volume slider), kept apart so that neither overwrites the other. What
+// reaches the speaker is gain() times each play's own volume; mute() is
+// over both (a muted source is silent at any level, and unmuting brings the
+// level back).
 #include "engine/audio/AudioClip.hpp"
 
 namespace Engine::Audio {
@@ -38,6 +46,13 @@ public:
     float volume() const { return volume_; }
     void setVolume(float volume);
 
+    // The listener's setting, 0..1 (1 until set); applies at once to what
+    // the source plays, like setVolume.
+    float level() const { return level_; }
+    void setLevel(float level);
+    // volume() * level(), mute aside.
+    float gain() const { return volume_ * level_; }
+
     // Repeat the own clip (also repeated when the clip itself loops).
     bool loop() const { return loop_; }
     void setLoop(bool on) { loop_ = on; }
@@ -49,12 +64,14 @@ public:
     static float checkedVolume(float volume, const char* what);
 
 protected:
+    // volume() or level() changed: gain() is new.
     virtual void volumeChanged() {}
     virtual void muteChanged() {}
 
 private:
     AudioClip clip_;
     float volume_ = 1;
+    float level_ = 1;
     bool loop_ = false;
     bool mute_ = false;
 };

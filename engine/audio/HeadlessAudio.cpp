@@ -12,6 +12,8 @@ struct HeadlessAudio::State {
     TimeSource now;
     bool recording = true;
     int sources = 0;
+    // By source number - 1: the gain each source is heard at now.
+    std::vector<float> heard;
     std::size_t limit = kDefaultRecordLimit;
     std::vector<AudioRecord> records;
 
@@ -28,14 +30,16 @@ struct HeadlessAudio::State {
 
 class HeadlessAudio::Source final : public AudioSource {
 public:
-    explicit Source(std::shared_ptr<State> state) : state_(std::move(state)), serial_(++state_->sources) {}
+    explicit Source(std::shared_ptr<State> state) : state_(std::move(state)), serial_(++state_->sources) {
+        state_->heard.push_back(1);
+    }
 
     void playOneShot(const AudioClip& clip, float volume) override {
         if (clip.isNull()) {
             Log::warning("AudioSource.playOneShot: no clip");
             return;
         }
-        float v = checkedVolume(volume, "AudioSource.playOneShot") * this->volume();
+        float v = checkedVolume(volume, "AudioSource.playOneShot") * gain();
         state_->write({AudioRecord::Kind::OneShot, serial_, clip, v, state_->time(), mute()});
     }
 
@@ -46,7 +50,7 @@ public:
         }
         started_ = state_->time();
         playing_ = true;
-        state_->write({AudioRecord::Kind::Clip, serial_, clip(), volume(), started_, mute()});
+        state_->write({AudioRecord::Kind::Clip, serial_, clip(), gain(), started_, mute()});
     }
 
     void stop() override {
@@ -60,7 +64,13 @@ public:
         return state_->time() - started_ < clip().seconds();
     }
 
+protected:
+    void volumeChanged() override { heardNow(); }
+    void muteChanged() override { heardNow(); }
+
 private:
+    void heardNow() { state_->heard[static_cast<std::size_t>(serial_ - 1)] = mute() ? 0.0f : gain(); }
+
     std::shared_ptr<State> state_;
     int serial_;
     bool playing_ = false;
@@ -90,6 +100,12 @@ void HeadlessAudio::setRecordLimit(std::size_t limit) {
 std::size_t HeadlessAudio::recordLimit() const { return state_->limit; }
 const std::vector<AudioRecord>& HeadlessAudio::records() const { return state_->records; }
 void HeadlessAudio::clearRecords() { state_->records.clear(); }
+
+float HeadlessAudio::heardGain(int source) const {
+    const auto& heard = state_->heard;
+    if (source < 1 || static_cast<std::size_t>(source) > heard.size()) return 0;
+    return heard[static_cast<std::size_t>(source - 1)];
+}
 
 std::size_t HeadlessAudio::countPlays(std::string_view clipName) const {
     std::size_t n = 0;

@@ -33,7 +33,9 @@ struct AudioRecord {
     Kind kind = Kind::OneShot;
     int source = 0;  // 1, 2, ... in the order the sources were made
     AudioClip clip;
-    float volume = 0;  // after clamping; for Clip the source's volume
+    // After clamping, times the source's gain (its volume and level); for
+    // Clip the source's gain.
+    float volume = 0;
     double time = 0;
     bool muted = false;
 
@@ -67,6 +69,11 @@ public:
     std::size_t countPlays(std::string_view clipName) const;
     std::size_t countHeard(std::string_view clipName) const;
     void clearRecords();
+
+    // What the speaker would get of source (its number, as in AudioRecord)
+    // now, for whatever it plays and will play: its gain, 0 while it is
+    // muted; 0 for a number no source of this output has.
+    float heardGain(int source) const;
 
 private:
     class Source;

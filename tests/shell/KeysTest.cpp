@@ -158,8 +158,9 @@ TEST_F(KeysTest, QuitOnTheMenuByEscapeByBAndByItsButton) {
 TEST_F(KeysTest, TheRingShowsAfterAKeyMovesAndWrapsAndHidesForThePointer) {
     MenuPage* menu = pageAs<MenuPage>();
     ASSERT_NE(menu, nullptr);
-    const std::vector<SimpleButton*> order{menu->PlayButton.get(), menu->HighScoreButton.get(), menu->HelpButton.get(),
-                                           menu->QuitButton.get(), menu->SoundBtn.get()};
+    const std::vector<SimpleButton*> order{menu->PlayButton.get(),     menu->HighScoreButton.get(),
+                                           menu->HelpButton.get(),     menu->QuitButton.get(),
+                                           menu->SettingsButton.get(), menu->SoundBtn.get()};
     EXPECT_FALSE(focus().ringShown());
     step(3);
     EXPECT_FALSE(focus().ringShown());
@@ -171,7 +172,7 @@ TEST_F(KeysTest, TheRingShowsAfterAKeyMovesAndWrapsAndHidesForThePointer) {
     };
     const Move moves[] = {
         {"the first key shows the ring on the first button", [this] { key(Key::Up); }, 0},
-        {"up from the first wraps to the last", [this] { key(Key::Up); }, 4},
+        {"up from the first wraps to the last", [this] { key(Key::Up); }, 5},
         {"down from the last wraps to the first", [this] { key(Key::Down); }, 0},
         {"right", [this] { key(Key::Right); }, 1},
         {"tab", [this] { key(Key::Tab); }, 2},
@@ -184,7 +185,7 @@ TEST_F(KeysTest, TheRingShowsAfterAKeyMovesAndWrapsAndHidesForThePointer) {
          },
          1},
         {"left", [this] { key(Key::Left); }, 0},
-        {"d-pad up wraps", [this] { key(Key::PadUp); }, 4},
+        {"d-pad up wraps", [this] { key(Key::PadUp); }, 5},
         {"d-pad right wraps", [this] { key(Key::PadRight); }, 0},
         {"the shoulders", [this] { key(Key::PadShoulderRight); key(Key::PadShoulderRight); key(Key::PadShoulderLeft); }, 1},
         {"a held key repeats",
@@ -202,7 +203,7 @@ TEST_F(KeysTest, TheRingShowsAfterAKeyMovesAndWrapsAndHidesForThePointer) {
              backend->stick(0.9f);
              step(5);
          },
-         0},
+         5},
         {"and again after it came back to rest",
          [this] {
              backend->stick(0.1f);
@@ -210,7 +211,7 @@ TEST_F(KeysTest, TheRingShowsAfterAKeyMovesAndWrapsAndHidesForThePointer) {
              backend->stick(1.0f);
              step(3);
          },
-         1},
+         0},
         {"left past the middle",
          [this] {
              backend->stick(-0.8f);
@@ -218,7 +219,7 @@ TEST_F(KeysTest, TheRingShowsAfterAKeyMovesAndWrapsAndHidesForThePointer) {
              backend->stick(0);
              step();
          },
-         0},
+         5},
     };
     for (const Move& m : moves) {
         SCOPED_TRACE(m.what);
@@ -234,7 +235,7 @@ TEST_F(KeysTest, TheRingShowsAfterAKeyMovesAndWrapsAndHidesForThePointer) {
     tap(240, 150);
     EXPECT_FALSE(focus().ringShown());
     key(Key::Down);
-    EXPECT_EQ(focus().ringButton(), order[0]);
+    EXPECT_EQ(focus().ringButton(), order[moves[std::size(moves) - 1].focused]);
 }
 
 // A button the pointer could not press now takes no key press either: right
@@ -244,7 +245,7 @@ TEST_F(KeysTest, ABlockedButtonTakesNoKeyPress) {
     restartGame();
     settle();
     key(Key::Down);
-    for (int i = 0; i < 4; ++i) key(Key::Down);  // the sound switch
+    for (int i = 0; i < 5; ++i) key(Key::Down);  // the sound switch
     const bool soundBefore = GameData::getInstance().sound;
     key(Key::Enter);
     EXPECT_NE(GameData::getInstance().sound, soundBefore);

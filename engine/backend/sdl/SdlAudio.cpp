@@ -257,7 +257,7 @@ public:
             return;
         }
         const float v = checkedVolume(volume, "playOneShot");
-        state_->play(id_, clip, v, this->volume(), mute(), false, false);
+        state_->play(id_, clip, v, gain(), mute(), false, false);
     }
     void play() override {
         if (!clip()) {
@@ -265,14 +265,14 @@ public:
             return;
         }
         state_->stop(id_, true);
-        state_->play(id_, clip(), 1, volume(), mute(), true, loop() || clip().loops());
+        state_->play(id_, clip(), 1, gain(), mute(), true, loop() || clip().loops());
     }
     void stop() override { state_->stop(id_, false); }
     bool isPlaying() const override { return state_->playingOwn(id_); }
 
 protected:
-    void volumeChanged() override { state_->refresh(id_, volume(), mute()); }
-    void muteChanged() override { state_->refresh(id_, volume(), mute()); }
+    void volumeChanged() override { state_->refresh(id_, gain(), mute()); }
+    void muteChanged() override { state_->refresh(id_, gain(), mute()); }
 
 private:
     std::shared_ptr<State> state_;

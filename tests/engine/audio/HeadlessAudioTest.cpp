@@ -63,6 +63,43 @@ TEST_F(AudioFixture, SourceVolumeScalesOneShotsAndBadVolumesAreClampedWithALogLi
     }
 }
 
+TEST_F(AudioFixture, TheListenersLevelMultipliesTheMixAtOnceAndMuteIsOverBoth) {
+    auto music = audio.createSource();
+    auto effects = audio.createSource();
+    music->setVolume(0.5f);  // the scene's mix
+    music->setClip(this->music);
+    music->play();
+    EXPECT_FLOAT_EQ(audio.heardGain(1), 0.5f);
+
+    // What is playing follows a new level at once, and the next plays carry it.
+    music->setLevel(0.4f);
+    EXPECT_FLOAT_EQ(audio.heardGain(1), 0.2f);
+    EXPECT_FLOAT_EQ(music->volume(), 0.5f) << "the mix is kept apart from the level";
+    effects->setLevel(0);
+    effects->playOneShot(shot, 1);
+    music->play();
+    EXPECT_FLOAT_EQ(audio.heardGain(2), 0.0f);
+    EXPECT_FLOAT_EQ(audio.records().at(1).volume, 0.0f);
+    EXPECT_FLOAT_EQ(audio.records().at(2).volume, 0.2f) << "one source's level leaves the other's alone";
+
+    // Muted: silent at any level; unmuted: the level is back.
+    music->setMute(true);
+    music->setLevel(1);
+    EXPECT_FLOAT_EQ(audio.heardGain(1), 0.0f);
+    music->setMute(false);
+    EXPECT_FLOAT_EQ(audio.heardGain(1), 0.5f);
+
+    // Bad levels are clamped like volumes, with a log line; unknown sources are silent.
+    log.clear();
+    music->setLevel(3);
+    EXPECT_FLOAT_EQ(music->level(), 1.0f);
+    music->setLevel(NAN);
+    EXPECT_FLOAT_EQ(music->level(), 0.0f);
+    EXPECT_EQ(log.size(), 2u);
+    EXPECT_FLOAT_EQ(audio.heardGain(0), 0.0f);
+    EXPECT_FLOAT_EQ(audio.heardGain(3), 0.0f);
+}
+
 TEST_F(AudioFixture, OwnClipPlaysFromTheStartStopsAndKnowsWhenItIsOver) {
     auto source = audio.createSource();
     source->setClip(shot);
