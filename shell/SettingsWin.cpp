@@ -1,7 +1,6 @@
 #include "shell/SettingsWin.hpp"
 
 #include <string>
-#include <utility>
 
 #include "display/DisplayObjectContainer.hpp"
 #include "display/ImageText.hpp"
@@ -75,13 +74,22 @@ void SettingsWin::init() {
     for (const Holder& h : {musicNum, effectsNum, aimState, fullState}) {
         if (DisplayObjectContainer* c = h.get()) addChild(c, false);
     }
-    const std::pair<const Holder*, std::string_view> labels[] = {{&titleTxt, "SETTINGS"},
-                                                                 {&musicTxt, "MUSIC"},
-                                                                 {&effectsTxt, "EFFECTS"},
-                                                                 {&aimTxt, "AIM GUIDE"},
-                                                                 {&fullTxt, "FULL SCREEN"},
-                                                                 {&closeTxt, "CLOSE"}};
-    for (const auto& [holder, text] : labels) AddButton(nullptr, holder->get(), text);
+    struct Label {
+        const Holder* holder;
+        std::string_view text;
+        float scale;
+    };
+    // The title large, the rows' names a little small so "FULL SCREEN"
+    // keeps clear of the panel's edge.
+    const Label labels[] = {{&titleTxt, "SETTINGS", 1.3f}, {&musicTxt, "MUSIC", 0.85f},
+                            {&effectsTxt, "EFFECTS", 0.85f}, {&aimTxt, "AIM GUIDE", 0.85f},
+                            {&fullTxt, "FULL SCREEN", 0.85f}, {&closeTxt, "CLOSE", 1.0f}};
+    for (const Label& l : labels) {
+        if (DisplayObjectContainer* c = l.holder->get()) {
+            addChild(c, false);
+            AddCaption(c, l.text, l.scale);
+        }
+    }
     showValues();
     Init(WindowId, nullptr);
 }

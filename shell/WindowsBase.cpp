@@ -308,7 +308,7 @@ bool WindowsBase::pressAccepted() const {
     return true;
 }
 
-ImageText* WindowsBase::AddCaption(DisplayObjectContainer* holder, std::string_view caption) {
+ImageText* WindowsBase::AddCaption(DisplayObjectContainer* holder, std::string_view caption, float scale) {
     Stage* stage = Stage::of(*this);
     if (!stage || !holder) {
         Log::warning("WindowsBase: no stage or no holder for the caption \"" + std::string(caption) + "\"");
@@ -322,8 +322,8 @@ ImageText* WindowsBase::AddCaption(DisplayObjectContainer* holder, std::string_v
         return nullptr;
     }
     holder->addChild(text, true);
-    const Hashtable para{
-        {"offY", -14}, {"fontWidth", 16}, {"sortLayer", "win"}, {"sortId", 4}, {"align", ImageText::alignCenter}};
+    const Hashtable para{{"offY", -14 * scale}, {"fontWidth", 16}, {"sortLayer", "win"},
+                         {"sortId", 4},         {"align", ImageText::alignCenter}, {"scale", scale}};
     text->Init("font2", caption, &para);
     return text;
 }

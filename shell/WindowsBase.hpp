@@ -164,10 +164,10 @@ protected:
     // The same with a text: how the window was left.
     bool tellPage(std::string_view name, std::string_view outcome) const;
     // A bitmap-text caption from the stage's "Font" template under holder,
-    // in the buttons' look (font2, centred, sorting layer "win"). Null off
-    // the stage or without the holder.
+    // in the buttons' look (font2, centred, sorting layer "win"), its glyphs
+    // at scale. Null off the stage or without the holder.
     Tavolin::Core::Fonts::ImageText* AddCaption(Tavolin::Core::Display::DisplayObjectContainer* holder,
-                                                std::string_view caption);
+                                                std::string_view caption, float scale = 1);
     // The button sound: id 1 (ButtonClip) at volume 1 on the stage's player.
     void PlayButtonSound() const;
     // The extras every game window runs once open: the rating or the

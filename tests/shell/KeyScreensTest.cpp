@@ -26,6 +26,7 @@
 #include "shell/KeyFocus.hpp"
 #include "shell/MenuPage.hpp"
 #include "shell/PausedWin.hpp"
+#include "shell/SettingsWin.hpp"
 #include "tests/shell/ShellFixture.hpp"
 
 namespace {
@@ -223,6 +224,47 @@ TEST_F(KeyScreensTest, TheHighScorePageShowsTheTable) {
     EXPECT_EQ(high->ownRow, 0);
     EXPECT_EQ(high->tableRows.size(), 10u);
     shot("high-table");
+}
+
+}  // namespace
+
+namespace {
+
+// Past level 1 the play button carries its level between two arrows; the
+// cog in the bottom bar opens the settings window, whose rows the keys walk
+// and whose captions show the stored values.
+TEST_F(KeyScreensTest, TheMenuPicksALevelAndOpensTheSettingsWindow) {
+    prefs.setInt("FurthestLevel", 7);
+    restartGame();
+    settle();
+    MenuPage* menu = pageAs<MenuPage>();
+    ASSERT_NE(menu, nullptr);
+    key(Key::Down);  // the ring on the play button
+    key(Key::Left);  // 1 -> 7, round the end
+    EXPECT_EQ(menu->startLevel(), 7);
+    const Engine::Image picker = shot("menu-level-picker");
+    const float x = menu->PlayButton.get()->worldX(), y = menu->PlayButton.get()->worldY();
+    EXPECT_TRUE(ringAround(picker, x, y));
+    // The arrows are drawn where they take the pointer: not the page's blue.
+    for (const Tavolin::Core::Display::SimpleButton* arrow : {menu->LevelDownButton.get(), menu->LevelUpButton.get()}) {
+        const Rgb c = at(picker, arrow->worldX(), arrow->worldY() - 20);
+        EXPECT_GT(c.r + c.g + c.b, 450) << "an arrow's face is light";
+    }
+
+    tap(*menu->SettingsButton.get());
+    settle();
+    SettingsWin* window = menu->settingsWindow();
+    ASSERT_NE(window, nullptr);
+    key(Key::Down);
+    key(Key::Down);  // music -> effects
+    ASSERT_EQ(focus().ringButton(), window->effectsDownBtn.get());
+    key(Key::Left);  // effects 90
+    const Engine::Image open = shot("settings-window");
+    EXPECT_TRUE(gold(at(open, window->effectsDownBtn.get()->worldX() - 26 - 5, window->effectsDownBtn.get()->worldY())));
+    key(Key::Escape);
+    settle();
+    EXPECT_EQ(menu->settingsWindow(), nullptr);
+    shot("menu-after-settings");
 }
 
 }  // namespace
