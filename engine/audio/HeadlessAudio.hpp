@@ -40,7 +40,8 @@ struct AudioRecord {
     bool muted = false;
 
     bool isPlay() const { return kind != Kind::Stop; }
-    bool heard() const { return isPlay() && !muted; }
+    // Played, not muted and not at volume 0.
+    bool heard() const { return isPlay() && !muted && volume > 0; }
 };
 
 class HeadlessAudio final : public AudioOutput {
@@ -65,7 +66,7 @@ public:
 
     const std::vector<AudioRecord>& records() const;
     // Plays of a clip by name among the kept records: all of them, or only
-    // those not muted.
+    // those heard.
     std::size_t countPlays(std::string_view clipName) const;
     std::size_t countHeard(std::string_view clipName) const;
     void clearRecords();
