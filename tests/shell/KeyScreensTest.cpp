@@ -7,6 +7,7 @@
 // there as a PNG file, to be looked at.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -266,5 +267,68 @@ TEST_F(KeyScreensTest, TheMenuPicksALevelAndOpensTheSettingsWindow) {
     EXPECT_EQ(menu->settingsWindow(), nullptr);
     shot("menu-after-settings");
 }
+
+}  // namespace
+
+namespace {
+
+// The menu with the start level and the settings window on screens of other
+// shapes: taller than the design (margins above and below) and wider (the
+// design's top and bottom cut off, the parts moved in). Every button stays
+// on the screen, inside the window's panel for the window's, and clear of
+// its neighbours.
+struct Screen {
+    float height;
+    const char* name;
+};
+
+class FittedScreensTest : public KeyScreensTest, public ::testing::WithParamInterface<Screen> {
+protected:
+    void screenSizeForRun(Engine::HeadlessBackend& b) override { b.setScreenSize(480, GetParam().height); }
+    // Where a display object's centre is on the screen.
+    Engine::Vec2 onScreen(const Tavolin::Core::Display::DisplayObject& o) { return toScreen(o.worldX(), o.worldY()); }
+    bool inside(const Tavolin::Core::Display::DisplayObject& o, float margin) {
+        const Engine::Vec2 p = onScreen(o);
+        const Engine::Vec2 size = scene().screenSize();
+        return p.x > margin && p.x < size.x - margin && p.y > margin && p.y < size.y - margin;
+    }
+};
+
+TEST_P(FittedScreensTest, TheMenuAndTheSettingsWindowFitTheScreen) {
+    prefs.setInt("FurthestLevel", 12);
+    restartGame();
+    settle();
+    MenuPage* menu = pageAs<MenuPage>();
+    ASSERT_NE(menu, nullptr);
+    const std::string name = GetParam().name;
+    shot("menu-" + name);
+    for (const Tavolin::Core::Display::SimpleButton* b : {menu->LevelDownButton.get(), menu->PlayButton.get(),
+                                                          menu->LevelUpButton.get(), menu->SettingsButton.get(),
+                                                          menu->QuitButton.get()}) {
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(inside(*b, 20)) << b->node().name();
+    }
+    // The arrows sit level with the play button, clear of its face.
+    EXPECT_NEAR(onScreen(*menu->LevelDownButton.get()).y, onScreen(*menu->PlayButton.get()).y, 0.5f);
+    EXPECT_LT(std::fabs(onScreen(*menu->LevelUpButton.get()).x - onScreen(*menu->PlayButton.get()).x), 200.0f);
+    EXPECT_GT(std::fabs(onScreen(*menu->LevelUpButton.get()).x - onScreen(*menu->PlayButton.get()).x), 140.0f);
+    // The cog mirrors the sound switch in the bottom bar.
+    EXPECT_NEAR(onScreen(*menu->SettingsButton.get()).y, onScreen(*menu->SoundBtn.get()).y, 0.5f);
+
+    tap(*menu->SettingsButton.get());
+    settle();
+    SettingsWin* w = menu->settingsWindow();
+    ASSERT_NE(w, nullptr);
+    shot("settings-" + name);
+    const float top = onScreen(*w->musicDownBtn.get()).y, bottom = onScreen(*w->closeBtn.get()).y;
+    for (const auto* b : {w->musicDownBtn.get(), w->musicUpBtn.get(), w->fullBtn.get(), w->closeBtn.get()}) {
+        EXPECT_TRUE(inside(*b, 30)) << b->node().name();
+    }
+    EXPECT_GT(bottom - top, 250.0f) << "the rows keep their spacing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FittedScreensTest,
+                         ::testing::Values(Screen{1040, "tall"}, Screen{800, "design"}, Screen{640, "wide"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
