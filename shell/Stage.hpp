@@ -14,7 +14,7 @@
 // the stage it is placed under.
 //
 // Keys. The stage is the game's one key listener: F11 switches between full
-// screen and a window, M switches the sound (a tap on the current page's
+// screen and a window (and stores it, shell/PlayerSettings.hpp), M switches the sound (a tap on the current page's
 // sound button when its template names one, "keySound", else the switch
 // itself), anywhere. Every other key goes to whoever holds the keys: the
 // current page's window that takes them (shell/KeyFocus.hpp), else the
