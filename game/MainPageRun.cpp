@@ -70,7 +70,7 @@ void MainPage::startAtLevel(const Value& level) {
     const int furthest = RunStore(GameData::getInstance().prefs()).furthestLevel();
     const int n = level.is(Value::Kind::Int) ? level.asInt() : 0;
     if (n < 1 || n > furthest) {
-        Log::warning("MainPage: no start at level " + (level.is(Value::Kind::Int) ? std::to_string(n) : "(not a number)") +
+        Log::warning("MainPage: no start at level " + (level.is(Value::Kind::Int) ? std::to_string(n) : "(not a whole number)") +
                      ", only levels 1 to " + std::to_string(furthest) + " have been reached; level 1 starts");
         return;
     }
