@@ -86,12 +86,6 @@ protected:
         }
         return image;
     }
-    void settle() { stepSeconds(0.8); }
-    bool runUntil(const std::function<bool()>& cond, int maxFrames) {
-        for (int i = 0; i < maxFrames && !cond(); ++i) step();
-        return cond();
-    }
-    KeyFocus& focus() { return *stage().keyFocus(); }
 
     // SDL's dummy video driver unless the caller chose another, set before
     // the renderer starts SDL: no display needed.

@@ -30,12 +30,6 @@ protected:
         ShellFixture::SetUp();
         settle();
     }
-    void settle() { stepSeconds(0.8); }
-    bool runUntil(const std::function<bool()>& cond, int maxFrames) {
-        for (int i = 0; i < maxFrames && !cond(); ++i) step();
-        return cond();
-    }
-    KeyFocus& focus() { return *stage().keyFocus(); }
 
     // A level begun from the menu's play button and left at its first rest:
     // the run the store keeps.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@
 #include "engine/services/Http.hpp"
 #include "engine/services/ManualDevice.hpp"
 #include "engine/services/MemoryPrefs.hpp"
+#include "shell/KeyFocus.hpp"
 #include "shell/PageEffectsManager.hpp"
 #include "shell/PageInterface.hpp"
 #include "shell/Stage.hpp"
@@ -111,6 +113,15 @@ protected:
 
     void step(int frames = 1) { game->step(frames); }
     void stepSeconds(double seconds) { step(static_cast<int>(seconds / FRAME + 0.5)); }
+    // Past a slide (0.5 s), a window's entry (0.4 s) and a button's block
+    // after a release (0.3 s at 50 events a second).
+    void settle() { stepSeconds(0.8); }
+    // Frames until cond holds, at most maxFrames; whether it holds.
+    bool runUntil(const std::function<bool()>& cond, int maxFrames) {
+        for (int i = 0; i < maxFrames && !cond(); ++i) step();
+        return cond();
+    }
+    KeyFocus& focus() { return *stage().keyFocus(); }
 
     // Where a stage-level design point is on the screen (the same point on
     // the default 480 x 800 screen; elsewhere through the fitted camera).
