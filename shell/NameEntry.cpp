@@ -1,7 +1,5 @@
 #include "shell/NameEntry.hpp"
 
-#include <cmath>
-
 #include "core/EventHandler.hpp"
 #include "data/GameData.hpp"
 #include "display/DisplayObjectContainer.hpp"
@@ -114,11 +112,11 @@ void NameEntry::init(const Engine::ScoreEntry& run, int place) {
     }
     if (InteractiveObject* g = grid.get()) addChild(g, false);
 
-    ImageText* title = addText(titleTxt.get(), "font2", "new high score", textPara(0, 0, 0.95f, 16));
+    addText(titleTxt.get(), "font2", "new high score", textPara(0, 0, 0.95f, 16));
     addText(infoTxt.get(), "font1",
             "rank " + std::to_string(place + 1) + "   score " + std::to_string(run.score), textPara(0, 0, 0.8f, 16));
     buildGrid();
-    if (!title && cells_.empty()) Log::warning("NameEntry: no letters to show");
+    if (cells_.size() <= 3) Log::warning("NameEntry: the font gives the grid no letters; only typing enters a name");
     showName();
     placeCursor();
     opened_ = true;
