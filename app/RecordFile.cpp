@@ -151,6 +151,16 @@ bool readLine(const Json& o, Record& r) {
         ev.stickX = *fx;
     } else if (*e == "focus_lost") {
         ev.kind = RecordedEvent::Kind::FocusLost;
+    } else if (*e == "text") {
+        std::optional<std::string> text = textOf(o, "text");
+        const Json* after = member(o, "after");
+        if (!text || text->empty() || !after || !after->is_number_unsigned() ||
+            after->get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max()) {
+            return false;
+        }
+        ev.kind = RecordedEvent::Kind::Text;
+        ev.text = std::move(*text);
+        ev.afterKeys = static_cast<std::uint32_t>(after->get<std::uint64_t>());
     } else {
         return false;
     }
@@ -319,6 +329,21 @@ void RecordWriter::frameInput(std::int64_t frame, std::span<const Engine::Pointe
     }
     // What the player did is on the disk before the frame runs.
     if (any) flush();
+}
+
+void RecordWriter::frameText(std::int64_t frame, std::span<const Engine::TextEvent> text) {
+    if (!file_) return;
+    for (const Engine::TextEvent& e : text) {
+        line_ = "{\"f\":" + std::to_string(frame) + ",\"e\":\"text\"";
+        // The JSON writer escapes what needs it; bytes that are no UTF-8
+        // become U+FFFD (the record keeps what a reader can take).
+        line_ += ",\"text\":";
+        line_ += Json(e.text()).dump(-1, ' ', false, Json::error_handler_t::replace);
+        Trace::appendFields(line_, {{"after", static_cast<long long>(e.afterKeys)}});
+        line_ += "}\n";
+        put(line_, false);
+    }
+    flush();
 }
 
 void RecordWriter::focusLost(std::int64_t frame) {

@@ -10,11 +10,15 @@
 //   {"f":57,"e":"pointer","kind":"press","x":240,"y":600}
 //   {"f":60,"e":"key","kind":"press","key":"Enter","repeat":false}
 //   {"f":61,"e":"stick","x":-0.5}
+//   {"f":62,"e":"text","text":"Zo\u00eb","after":1}   typed text, after that many of the frame's keys
 //   {"f":300,"e":"focus_lost"}
 //   {"f":6000,"e":"end"}
 //
 // "f" is the frame (the scene clock's count, 1 for the first) in which the
-// game received the event; the lines are in the order it received them.
+// game received the event; the lines are in the order it received them,
+// but for typed text, which follows its frame's keys and names its place
+// among them ("after"). Text lines came later than format 1's first
+// records, which have none and read as before.
 // The header: the format (FORMAT; a file of another format is refused),
 // the game's version, the seed of the scene's random source, the start
 // (Unix time in milliseconds) and the local zone's offset from UTC then
@@ -55,12 +59,15 @@ struct RecordHeader {
 
 // One input event of a recorded game.
 struct RecordedEvent {
-    enum class Kind { Pointer, Key, Stick, FocusLost };
+    enum class Kind { Pointer, Key, Stick, FocusLost, Text };
     std::int64_t frame = 0;
     Kind kind = Kind::Pointer;
     Engine::PointerEvent pointer{Engine::PointerEvent::Kind::Move, {0, 0}};
     Engine::KeyEvent key;
     float stickX = 0;
+    // Text: what was typed, and after how many of the frame's keys.
+    std::string text;
+    std::uint32_t afterKeys = 0;
 };
 
 struct Record {
@@ -100,6 +107,7 @@ public:
     void frameLength(std::int64_t frame, double seconds);
     void frameInput(std::int64_t frame, std::span<const Engine::PointerEvent> pointer,
                     std::span<const Engine::KeyEvent> keys, float stickX) override;
+    void frameText(std::int64_t frame, std::span<const Engine::TextEvent> text) override;
     void focusLost(std::int64_t frame);
     // The "end" line; nothing is written after it.
     void finish(std::int64_t frames);

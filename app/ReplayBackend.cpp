@@ -23,6 +23,7 @@ double ReplayBackend::beginFrame() {
     ++ran_;
     const std::vector<RecordedEvent>& events = record_->events;
     while (next_ < events.size() && events[next_].frame < frame) ++next_;  // frames the scene never ran
+    const std::size_t base = scene_ ? scene_->queuedKeys() : 0;
     for (; next_ < events.size() && events[next_].frame == frame; ++next_) {
         const RecordedEvent& e = events[next_];
         if (!scene_) continue;
@@ -31,8 +32,15 @@ double ReplayBackend::beginFrame() {
             case RecordedEvent::Kind::Key: scene_->queueKey(e.key); break;
             case RecordedEvent::Kind::Stick: scene_->setStickX(e.stickX); break;
             case RecordedEvent::Kind::FocusLost: focusLost_ = true; break;
+            case RecordedEvent::Kind::Text: texts_.push_back(next_); break;
         }
     }
+    // Typed text once the frame's keys are all queued: each names its place
+    // among them.
+    if (scene_) {
+        for (const std::size_t i : texts_) scene_->queueText(events[i].text, base + events[i].afterKeys);
+    }
+    texts_.clear();
     return record_->frameLength(frame);
 }
 

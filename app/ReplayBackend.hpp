@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/RecordFile.hpp"
 #include "engine/Scene.hpp"
@@ -42,6 +43,7 @@ private:
     Engine::Scene sink_;
     Engine::Scene* scene_ = nullptr;
     std::size_t next_ = 0;  // the next event of the record to feed
+    std::vector<std::size_t> texts_;  // this frame's text events (indices)
     std::int64_t ran_ = 0;
     bool focusLost_ = false;
     bool quit_ = false;

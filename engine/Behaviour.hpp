@@ -12,7 +12,8 @@
 //   onPointerCancel() when the press ends without the player (focus lost);
 // - onKey() for every key or controller button event, before the frame's
 //   updates, for behaviours whose callbacks() asked for keys (kKeys), in
-//   attach order;
+//   attach order; onText() for typed text (engine/TextEvent.hpp) to the
+//   same behaviours, between the keys where it was typed;
 // - onEndOfLife() once, at the end of the frame in which the node (or an
 //   ancestor) was destroyed, before any memory is freed.
 // Update, after-update and pointer hooks reach only behaviours whose node is
@@ -23,6 +24,8 @@
 // wakes it when there is work again: a sleeping hook is skipped without a
 // call, and the behaviour keeps its place in the attach order, so a hook
 // woken before the pass reaches it runs in that same pass.
+#include <string_view>
+
 #include "core/Hashtable.hpp"
 #include "engine/KeyEvent.hpp"
 #include "engine/MessageTable.hpp"
@@ -54,6 +57,8 @@ public:
     virtual void onPointerUp() {}
     virtual void onPointerCancel() { onPointerUp(); }
     virtual void onKey(const KeyEvent& /*event*/) {}
+    // UTF-8 as the system sent it (unchecked); valid for the call only.
+    virtual void onText(std::string_view /*text*/) {}
     virtual void onEndOfLife() {}
     // The fields of a template instance, after the whole instance is built
     // (so references by child name resolve). Unknown keys are the class's

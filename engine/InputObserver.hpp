@@ -12,6 +12,7 @@
 
 #include "engine/KeyEvent.hpp"
 #include "engine/PointerEvent.hpp"
+#include "engine/TextEvent.hpp"
 
 namespace Engine {
 
@@ -21,6 +22,9 @@ public:
     // frame: the scene clock's frame count during the frame (1 for the first).
     virtual void frameInput(std::int64_t frame, std::span<const PointerEvent> pointer, std::span<const KeyEvent> keys,
                             float stickX) = 0;
+    // The frame's typed text, right after frameInput, in delivery order
+    // (each with its place among the keys); only in frames that have some.
+    virtual void frameText(std::int64_t /*frame*/, std::span<const TextEvent> /*text*/) {}
 };
 
 }  // namespace Engine

@@ -40,6 +40,7 @@ Scene::Scene() : changes_(firstChangeCount()) {
     nodes_.reserve(64);
     input_.reserve(16);
     keys_.reserve(16);
+    texts_.reserve(8);
     Node& cameraNode = createNode("Main Camera");
     cameraNode.setLocalPosition({0, 0, -10});
     cameraNode.addCamera();
@@ -259,7 +260,10 @@ void Scene::removeInputObserver(InputObserver& observer) {
 }
 
 void Scene::processInput() {
-    for (InputObserver* o : inputObservers_) o->frameInput(clock_.frameCount(), input_, keys_, stickX_);
+    for (InputObserver* o : inputObservers_) {
+        o->frameInput(clock_.frameCount(), input_, keys_, stickX_);
+        if (!texts_.empty()) o->frameText(clock_.frameCount(), texts_);
+    }
     for (std::size_t i = 0; i < input_.size(); ++i) {
         const PointerEvent e = input_[i];
         pointer_ = e.screen;
@@ -292,13 +296,41 @@ void Scene::processInput() {
     }
     input_.clear();
     // Keys after the pointer, each to every listener in attach order; the
-    // held state is updated before the listeners see the event.
+    // held state is updated before the listeners see the event. Typed text
+    // goes between them where it was typed (texts_ is in that order).
+    std::size_t t = 0;
+    const auto textsUpTo = [this, &t](std::size_t keysDone) {
+        for (; t < texts_.size() && texts_[t].afterKeys <= keysDone; ++t) {
+            const TextEvent e = texts_[t];
+            runPass(keyListeners_, nullptr, [&e](Behaviour& b) { b.onText(e.text()); });
+        }
+    };
     for (std::size_t i = 0; i < keys_.size(); ++i) {
+        textsUpTo(i);
         const KeyEvent e = keys_[i];
         keyDown_[static_cast<std::size_t>(e.key)] = e.kind == KeyEvent::Kind::Press;
         runPass(keyListeners_, nullptr, [&e](Behaviour& b) { b.onKey(e); });
     }
+    textsUpTo(static_cast<std::size_t>(-1));
     keys_.clear();
+    texts_.clear();
+}
+
+void Scene::queueText(std::string_view text, std::size_t afterKeys) {
+    const auto after = static_cast<std::uint32_t>(std::min(afterKeys, keys_.size()));
+    // Kept in delivery order: a text for an earlier place goes before the
+    // later ones (a backend that queues all its keys first, then its texts).
+    auto at = texts_.end();
+    while (at != texts_.begin() && (at - 1)->afterKeys > after) --at;
+    while (!text.empty()) {
+        TextEvent e;
+        const std::size_t n = TextEvent::headLength(text);
+        std::copy_n(text.data(), n, e.bytes.data());
+        e.size = static_cast<std::uint8_t>(n);
+        e.afterKeys = after;
+        at = texts_.insert(at, e) + 1;
+        text.remove_prefix(n);
+    }
 }
 
 void Scene::releaseAllKeys() {

@@ -6,8 +6,9 @@
 //   2. queued pointer events, in order: a press goes to the top-most enabled
 //      collider under the pointer (onPointerDown); a release goes to the
 //      node the press began on, wherever the pointer is (onPointerUp; a
-//      cancel as onPointerCancel); then the queued key events, in order, to
-//      every behaviour that listens for keys (onKey);
+//      cancel as onPointerCancel); then the queued key events and typed
+//      text, in the order they were typed, to every behaviour that listens
+//      for keys (onKey, onText);
 //   3. onPointerHeld to that node, when the press began in an earlier frame
 //      and the pointer is still down;
 //   4. onUpdate of every behaviour that asked for it, in attach order;
@@ -39,6 +40,7 @@
 #include "engine/KeyEvent.hpp"
 #include "engine/PointerEvent.hpp"
 #include "engine/Template.hpp"
+#include "engine/TextEvent.hpp"
 #include "engine/WaitQueue.hpp"
 
 namespace Engine {
@@ -98,6 +100,18 @@ public:
     // Key and controller button events, delivered with the next frame after
     // the pointer's (step 2), to the behaviours that asked for keys.
     void queueKey(KeyEvent event) { keys_.push_back(event); }
+    // Typed text (engine/TextEvent.hpp), delivered with the next frame's
+    // keys after the first afterKeys of them (all queued so far when
+    // omitted; clamped to those). A text too long for one event becomes
+    // several, split between characters.
+    void queueText(std::string_view text, std::size_t afterKeys = static_cast<std::size_t>(-1));
+    // Keys queued for the next frame so far.
+    std::size_t queuedKeys() const { return keys_.size(); }
+    // Whether a behaviour takes typed text now (a name being entered): the
+    // backend turns the system's text input on only then. Whoever asks for
+    // it turns it off again when done.
+    void wantTextInput(bool on) { textInput_ = on; }
+    bool textInputWanted() const { return textInput_; }
     // Every key held is let go with the next frame (the focus went away:
     // its releases will not come).
     void releaseAllKeys();
@@ -219,6 +233,8 @@ private:
     std::vector<std::uint8_t> afterUpdateAsleep_;
     std::vector<Behaviour*> keyListeners_;
     std::vector<KeyEvent> keys_;
+    std::vector<TextEvent> texts_;
+    bool textInput_ = false;
     std::array<bool, static_cast<std::size_t>(Key::Count)> keyDown_{};
     float stickX_ = 0;
     // Entries of the hook lists nulled since they were last compacted.

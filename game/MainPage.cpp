@@ -1,7 +1,10 @@
 #include "game/MainPage.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "core/EData.hpp"
 #include "core/EventHandler.hpp"
@@ -70,6 +73,7 @@ const Engine::MessageTable* MainPage::messages() const {
         Engine::message<&MainPage::PausedWinClose>("PausedWinClose"),
         Engine::message<&MainPage::levelNextWinClose>("levelNextWinClose"),
         Engine::message<&MainPage::levelLostWinClose>("levelLostWinClose"),
+        Engine::message<&MainPage::NameEntryClose>(NameEntry::CLOSE_MESSAGE),
     };
     static const Engine::MessageTable table{entries, PageInterface::messages()};
     return &table;
@@ -83,6 +87,7 @@ void MainPage::onBind(const Hashtable& fields) {
     SoundBtn = Para::part<SimpleButton>(fields, kOwner, "SoundBtn");
     SoundX = Para::node(fields, kOwner, "SoundX");
     buttomkuang = Para::part<DisplayObject>(fields, kOwner, "buttomkuang");
+    bestNum = Para::part<GameScoreScript>(fields, kOwner, "bestNum");
     _shootingArm = Para::part<Sprite>(fields, kOwner, "shootingArm");
     _gameArea = Para::part<Sprite>(fields, kOwner, "gameArea");
     _assembly.bind(fields);
@@ -91,6 +96,7 @@ void MainPage::onBind(const Hashtable& fields) {
     Para::read(&fields, kOwner, "LevelClear_link", LevelClear_link);
     Para::read(&fields, kOwner, "levelfail_link", levelfail_link);
     Para::read(&fields, kOwner, "LevelTip_link", LevelTip_link);
+    Para::read(&fields, kOwner, "NameEntry_link", NameEntry_link);
 }
 
 // --- page life -------------------------------------------------------------------
@@ -139,6 +145,15 @@ void MainPage::OnInit(int pageIndex) {
 
     GameData& store = GameData::getInstance();
     highscores = store.getHighScore(store.scoreMode_Index);
+    _best = highscores;
+    const std::string me = store.playerName();
+    for (const Engine::ScoreEntry& run : store.scoreTable().entries()) {
+        if (run.name == me) {
+            _best = std::max(_best, run.score);
+            break;  // best first
+        }
+    }
+    PageParts::showNumber(bestNum.get(), _best);
 }
 
 void MainPage::OnShow(const Hashtable& Para) {
@@ -241,10 +256,27 @@ void MainPage::ShowLevelLost() {
     store.saveHighSore(store.scoreMode_Index, _score, true);
     if (!store.ShowMainAd) store.ShowAd();
     DisposeEvent();
+    if (const std::optional<Engine::ScoreEntry> run = std::exchange(_enteredRun, std::nullopt)) {
+        if (NameEntry* w = openWindow<NameEntry>(NameEntry_link)) {
+            NameEntry_Object = w;
+            w->init(*run, _enteredPlace);
+            return;
+        }
+    }
+    openLevelFail();
+}
+
+void MainPage::openLevelFail() {
     if (levelfail* w = openWindow<levelfail>(levelfail_link)) {
         levelfail_object = w;
         w->init(_level, _score);
     }
+}
+
+void MainPage::NameEntryClose(const Value&) {
+    disposeWindow(NameEntry_Object.get());
+    NameEntry_Object.reset();
+    openLevelFail();
 }
 
 void MainPage::levelNextWinClose(const Value&) {
@@ -339,6 +371,10 @@ void MainPage::score(int value) {
             }
         }
         highscores = _score;
+    }
+    if (_score > _best) {
+        _best = _score;
+        if (GameScoreScript* digits = bestNum.get()) digits->setNumber(_best);
     }
 }
 

@@ -19,16 +19,19 @@
 //
 // Windows report back by named messages on the page's node:
 // "handleCloseLevelTip" (no argument), "PausedWinClose",
-// "levelNextWinClose", "levelLostWinClose" (the type text). The scheduler
+// "levelNextWinClose", "levelLostWinClose", "NameEntryClose" (the type
+// text). A lost level whose run entered the table of the best runs asks
+// for the player's name first (NameEntry), then opens the failed window. The scheduler
 // delivers "TimeOutBurst" the same way.
 //
 // Template fields: "scoreNum", "levelNum" (nodes with a GameScoreScript),
 // "HomeBtn", "SoundBtn" (button nodes), "SoundX" (the sound-off mark, any
 // node), "buttomkuang" (the bottom frame, a display object; the bar's
-// decorations are its child nodes and move with it), "shootingArm",
+// decorations are its child nodes and move with it), "bestNum" (a node with
+// a GameScoreScript: the player's best, in the bar), "shootingArm",
 // "gameArea" (sprites), and the template names "currentBubble_link",
 // "Timeout_link", "popScore_link", "PausedWin_link", "LevelClear_link",
-// "levelfail_link", "LevelTip_link".
+// "levelfail_link", "LevelTip_link", "NameEntry_link".
 //
 // Keys and controller buttons (the stage hands them over, OnKey): while a
 // level runs with no window over it, the play keys of PlayKeys aim, fire,
@@ -43,6 +46,7 @@
 // DisposeLevel when it closes; a won level runs DisposeEvent after its last
 // burst step and DisposeLevel when its window closes; leaving from the
 // pause window runs both at once.
+#include <optional>
 #include <string>
 
 #include "core/DynamicObject.hpp"
@@ -57,6 +61,7 @@
 #include "game/upcomingBubble.hpp"
 #include "shell/LevelClear.hpp"
 #include "shell/LevelTip.hpp"
+#include "shell/NameEntry.hpp"
 #include "shell/PageInterface.hpp"
 #include "shell/PausedWin.hpp"
 #include "shell/levelfail.hpp"
@@ -93,6 +98,8 @@ public:
     void ShowLevelLost();
     void levelNextWinClose(const Value& type);
     void levelLostWinClose(const Value& type);
+    // The name entry has left ("accept" or "keep"): the failed window opens.
+    void NameEntryClose(const Value& type);
     void timeoutCompletedHandle();
     // Run by the scheduler for every burst or dropped bubble: {"bubble",
     // "vo", "burstIndex"}.
@@ -123,6 +130,10 @@ public:
     // raises the best and shows the new-record banner once per page.
     void score(int value) override;
     void showNewRecord();
+    // The player's own best as the bar shows it beside the score: the best
+    // score or the table's best run under the player's name, whichever is
+    // higher, raised as the series passes it.
+    int best() const { return _best; }
 
     // --- controls ----------------------------------------------------------------
     void HomeBtnHandle();
@@ -176,12 +187,14 @@ public:
     Handle<Tavolin::Core::Display::SimpleButton> SoundBtn;
     Handle<Engine::Node> SoundX;
     Handle<Tavolin::Core::Display::DisplayObject> buttomkuang;
+    Handle<GameScoreScript> bestNum;
 
     std::string popScore_link = "PopScore";
     std::string PausedWin_link = "PausedWin";
     std::string LevelClear_link = "LevelClear";
     std::string levelfail_link = "levelfail";
     std::string LevelTip_link = "LevelTip";
+    std::string NameEntry_link = "NameEntry";
 
     Handle<Tavolin::Core::Display::DisplayObjectContainer> particleSprite;
     Handle<Tavolin::Core::Display::DisplayObjectContainer> TimerParent;
@@ -191,6 +204,7 @@ public:
     Handle<LevelClear> LevelClear_Object;
     Handle<levelfail> levelfail_object;
     Handle<LevelTip> LevelTip_Object;
+    Handle<NameEntry> NameEntry_Object;
 
 protected:
     void onBind(const Hashtable& fields) override;
@@ -213,11 +227,18 @@ private:
     // The series' run: stored at every rest, a won level as the next one's
     // start, dropped when a level is lost.
     void keepRunAtLevelEnd(bool won);
+    void openLevelFail();
+
+    // The finished run as it entered the table of the best runs, and its
+    // place there: the name entry asks whose it is.
+    std::optional<Engine::ScoreEntry> _enteredRun;
+    int _enteredPlace = -1;
 
     Handle<Tavolin::Core::Display::Sprite> _gameArea;
     Handle<Tavolin::Core::Display::Sprite> _shootingArm;
     int _level = 0;
     int _score = 0;
+    int _best = 0;
     Tavolin::Core::Utils::Pcg32 _dealRandom;
     PlayKeys _keys;
     // The focus went while the pause button could not act: pause when it can.

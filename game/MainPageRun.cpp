@@ -30,12 +30,15 @@ void MainPage::keepRunAtLevelEnd(bool won) {
     RunStore store(GameData::getInstance().prefs());
     if (!won) {
         // The series is over: "again" starts a new one, stored when its
-        // level begins. The run is offered to the table of the best runs
-        // under the name last used (no name entry asks yet).
+        // level begins. The run enters the table of the best runs at once,
+        // under the name last used, so a game closed now loses nothing; the
+        // name entry then asks whose it is.
         store.clear();
         GameData& data = GameData::getInstance();
         const int score = gameLogic() ? gameLogic()->score() : _score;
-        data.scoreTable().offer({data.playerName(), score, _level, static_cast<std::int64_t>(std::time(nullptr))});
+        const Engine::ScoreEntry run{data.playerName(), score, _level, static_cast<std::int64_t>(std::time(nullptr))};
+        _enteredPlace = data.scoreTable().offer(run);
+        if (_enteredPlace >= 0) _enteredRun = run;
         return;
     }
     store.save(SavedRun::atLevelStart(_level + 1, gameLogic() ? gameLogic()->score() : _score, _dealRandom));

@@ -1,11 +1,17 @@
 #include "shell/LevelClear.hpp"
 
+#include "data/GameConfig.hpp"
 #include "data/GameData.hpp"
 #include "display/ParaReader.hpp"
 #include "display/SimpleButton.hpp"
 #include "effects/GameScoreScript.hpp"
+#include "engine/Node.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Services.hpp"
+#include "engine/services/HostActivity.hpp"
 #include "platform/FlowAds.hpp"
 #include "shell/PageParts.hpp"
+#include "shell/Stage.hpp"
 
 using Tavolin::Core::Display::DisplayObjectContainer;
 using Tavolin::Core::Display::SimpleButton;
@@ -37,7 +43,18 @@ void LevelClear::nextHandle() {
 }
 
 void LevelClear::rankHandle() {
-    if (pressAccepted()) GameData::getInstance().ShowLeaderBoard();
+    if (!pressAccepted()) return;
+    // Where the host has no leaderboard of its own, the table of the best
+    // runs is the leaderboard: its page. The series is kept at the next
+    // level's start, to continue from the menu. (A scene without services
+    // knows no host: the bridge is asked, as everywhere else.)
+    const Engine::Scene& scene = node().scene();
+    Stage* stage = Stage::of(*this);
+    if (stage && scene.hasServices() && !scene.services().host.ownLeaderboard()) {
+        stage->GoToPage(GameConfig::HIGH_INDEX);
+        return;
+    }
+    GameData::getInstance().ShowLeaderBoard();
 }
 
 void LevelClear::WindowsOut(std::string_view Type) {

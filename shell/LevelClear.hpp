@@ -2,7 +2,9 @@
 // The level-cleared window: the series score, "next level" and
 // "leaderboard". It slides in from the right; "next level" slides it out to
 // the right and tells the page "levelNextWinClose" with "next";
-// "leaderboard" opens the host's leaderboard and the window stays.
+// "leaderboard" opens the host's leaderboard and the window stays, or,
+// where the host has none of its own, goes to the high-score page with the
+// table of the best runs (the series is kept at the next level's start).
 //
 // Template fields: "scoreNum" (a node with a GameScoreScript), "nextBtn",
 // "rankBtn" (button nodes), "nextTxt", "rankTxt" (caption holders).

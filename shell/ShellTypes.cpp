@@ -7,6 +7,7 @@
 #include "shell/LevelClear.hpp"
 #include "shell/LevelTip.hpp"
 #include "shell/MenuPage.hpp"
+#include "shell/NameEntry.hpp"
 #include "shell/PausedWin.hpp"
 #include "shell/SettingsWin.hpp"
 #include "shell/Popup.hpp"
@@ -29,6 +30,7 @@ void registerShellTypes(Engine::BehaviourTypes& types) {
     types.add<LevelClear>("LevelClear");
     types.add<levelfail>("levelfail");
     types.add<LevelTip>("LevelTip");
+    types.add<NameEntry>("NameEntry");
     types.add<Tavolin::Core::Window::Tip>("Tip");
     types.add<Popup>("Popup");
     types.add<wintop>("wintop");

@@ -26,6 +26,7 @@
 #include "platform/AndroidInterface.hpp"
 #include "platform/FlowAds.hpp"
 #include "shell/KeyFocus.hpp"
+#include "shell/NameEntry.hpp"
 #include "shell/PageEffectsManager.hpp"
 #include "shell/PageInterface.hpp"
 #include "shell/PageParts.hpp"
@@ -224,9 +225,18 @@ PageInterface* Stage::keyPage() const {
     return page && page->init && !page->deleted() ? page : nullptr;
 }
 
+NameEntry* Stage::nameEntry() const {
+    PageInterface* page = keyPage();
+    for (int i = page ? page->numChildren() - 1 : -1; i >= 0; --i) {
+        auto* entry = dynamic_cast<NameEntry*>(page->getChildAt(i));
+        if (entry && entry->holdsKeys()) return entry;
+    }
+    return nullptr;
+}
+
 KeyButtons* Stage::keyButtons() const {
     PageInterface* page = keyPage();
-    if (!page) return nullptr;
+    if (!page || nameEntry()) return nullptr;
     if (WindowsBase* w = page->keyWindow()) return &w->keys;
     return &page->keys;
 }
@@ -242,6 +252,7 @@ void Stage::onUpdate() {
 void Stage::onKey(const Engine::KeyEvent& event) {
     if (!keyFocus_ || display_mc_deleted) return;
     if (keyFocus_->release(event)) return;
+    if (NameEntry* entry = nameEntry(); entry && entry->OnKey(event)) return;
     if (event.kind == Engine::KeyEvent::Kind::Press && !event.repeat) {
         if (event.key == Engine::Key::F11) {
             switchFullscreen();
@@ -253,6 +264,11 @@ void Stage::onKey(const Engine::KeyEvent& event) {
         }
     }
     if (PageInterface* page = keyPage()) page->OnKey(event);
+}
+
+void Stage::onText(std::string_view text) {
+    if (display_mc_deleted) return;
+    if (NameEntry* entry = nameEntry()) entry->OnText(text);
 }
 
 void Stage::switchFullscreen() {

@@ -20,6 +20,8 @@
 // current page's window that takes them (shell/KeyFocus.hpp), else the
 // page's OnKey; only once the page is shown and while no slide runs. The
 // release of a key that holds a button down always reaches that button.
+// While the page has a name entry open, it takes every key but F11 (M is a
+// letter there) and all typed text.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +37,7 @@ class KeyFocus;
 class PageInterface;
 struct KeyButtons;
 class MusicManage;
+class NameEntry;
 class SoundManage;
 class PageEffectsManager;
 class AndroidInterface;
@@ -113,12 +116,16 @@ public:
     unsigned callbacks() const override { return DisplayObjectContainer::callbacks() | kUpdate | kKeys; }
     void onUpdate() override;
     void onKey(const Engine::KeyEvent& event) override;
+    void onText(std::string_view text) override;
     KeyFocus* keyFocus() const { return keyFocus_.get(); }
+    // The key page's name entry that holds the keys, or null.
+    NameEntry* nameEntry() const;
     // The page that holds the keys: the current page once shown, while no
     // slide runs; null otherwise.
     PageInterface* keyPage() const;
     // The buttons of whoever holds the keys (the page's window that takes
-    // them, else the page); null when nobody does.
+    // them, else the page); null when nobody does or a name entry holds
+    // them (it has a cursor of its own).
     KeyButtons* keyButtons() const;
 
 protected:

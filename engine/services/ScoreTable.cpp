@@ -67,6 +67,23 @@ int ScoreTable::offer(const ScoreEntry& run) {
     return static_cast<int>(place);
 }
 
+bool ScoreTable::rename(const ScoreEntry& run, std::string_view name) {
+    if (name.empty() || name.size() > MAX_NAME_BYTES || !validUtf8(name)) {
+        Log::warning("A score table entry is not renamed to an empty name or one that is no short UTF-8 text");
+        return false;
+    }
+    std::vector<ScoreEntry> table = entries();
+    const auto it = std::find(table.begin(), table.end(), run);
+    if (it == table.end()) {
+        Log::warning("The run to rename is no longer in the score table; the name is not given");
+        return false;
+    }
+    if (it->name == name) return true;
+    it->name = name;
+    store(table);
+    return true;
+}
+
 bool ScoreTable::wouldEnter(int score) const {
     const std::vector<ScoreEntry> table = entries();
     return table.size() < SIZE || score > table.back().score;

@@ -38,6 +38,10 @@ public:
     // when it does not enter (or is no valid run: negative score, level
     // below 1, a name that is no UTF-8 or too long; logged).
     int offer(const ScoreEntry& run);
+    // The entry equal to run gets that name (its place stays: the order
+    // does not look at names). False, logged, when the table holds no such
+    // entry or the name is empty, no UTF-8 or too long.
+    bool rename(const ScoreEntry& run, std::string_view name);
     // Whether a run of this score would enter now.
     bool wouldEnter(int score) const;
 

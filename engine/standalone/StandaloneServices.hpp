@@ -38,6 +38,10 @@ public:
     // How many commands of that name with that argument are kept.
     std::size_t count(std::string_view command, std::string_view argument) const;
     void clear() { commands_.clear(); }
+    // A host with a leaderboard of its own ("ShowLeaderBoard" shows it), as a
+    // phone's would be; none by default, as on the desktop.
+    bool ownLeaderboard() const override { return leaderboard; }
+    bool leaderboard = false;
 
 private:
     std::vector<std::pair<std::string, std::string>> commands_;

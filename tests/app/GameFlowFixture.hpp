@@ -71,13 +71,24 @@ protected:
             },
             60 * 60 * 5);
     }
-    // Straight up until the field reaches the bottom.
+    // Straight up until the field reaches the bottom and the failed window
+    // opens; a run that enters the table of the best runs first answers the
+    // name entry with the name offered.
     bool loseLevel(MainPage& page) {
         for (int shot = 0; shot < 400; ++shot) {
-            if (!runUntil([&] { return readyToShoot(page) || page.levelfail_object.get(); }, 600)) return false;
+            const auto over = [&] { return page.levelfail_object.get() || page.NameEntry_Object.get(); };
+            if (!runUntil([&] { return readyToShoot(page) || over(); }, 600)) return false;
+            if (page.NameEntry_Object.get()) return keepOfferedName(page);
             if (page.levelfail_object.get()) return true;
             shoot(page, 0);
         }
         return false;
+    }
+    bool keepOfferedName(MainPage& page) {
+        if (!runUntil([&] { return page.NameEntry_Object.get() && page.NameEntry_Object->takesInput(); }, 120)) {
+            return false;
+        }
+        page.NameEntry_Object->keepOffered();
+        return runUntil([&] { return page.levelfail_object.get() != nullptr; }, 120);
     }
 };

@@ -171,6 +171,70 @@ struct Presses final : Engine::Behaviour {
     void onPointerDown() override { frames.push_back(node().scene().clock().frameCount()); }
 };
 
+// What reaches a key listener, in order: "key" for a key, the text typed.
+struct Typed final : Engine::Behaviour {
+    using Behaviour::Behaviour;
+    std::vector<std::string> seen;
+    unsigned callbacks() const override { return kKeys; }
+    void onKey(const Engine::KeyEvent&) override { seen.emplace_back("key"); }
+    void onText(std::string_view text) override { seen.emplace_back(text); }
+};
+
+// Typed text: a line of its own after its frame's keys, naming its place
+// among them; read back and replayed there. Text that is no UTF-8 is
+// written as U+FFFD (the line stays JSON).
+TEST_F(RecordFileTest, TypedTextIsRecordedWithItsPlaceAmongTheKeysAndReplayedThere) {
+    const std::filesystem::path path = dir / "t.json";
+    {
+        RecordWriter w;
+        std::string error;
+        ASSERT_TRUE(w.open(path, error)) << error;
+        RecordHeader h;
+        h.game = "1";
+        h.frameSeconds = 1.0 / 60;
+        w.header(h);
+        const KeyEvent keys[] = {{KeyEvent::Kind::Press, Engine::Key::Backspace, false},
+                                 {KeyEvent::Kind::Press, Engine::Key::Enter, false}};
+        Engine::TextEvent zoe, bad;
+        const std::string_view z = "Zoë \"😀\"", b = "a\xff";
+        std::copy(z.begin(), z.end(), zoe.bytes.begin());
+        zoe.size = static_cast<std::uint8_t>(z.size());
+        zoe.afterKeys = 1;
+        std::copy(b.begin(), b.end(), bad.bytes.begin());
+        bad.size = static_cast<std::uint8_t>(b.size());
+        bad.afterKeys = 2;
+        const Engine::TextEvent texts[] = {zoe, bad};
+        w.frameInput(2, {}, keys, 0);
+        w.frameText(2, texts);
+        w.finish(3);
+    }
+    std::string error;
+    const std::optional<Record> r = readRecord(path, error);
+    ASSERT_TRUE(r) << error;
+    ASSERT_EQ(r->events.size(), 4u);
+    EXPECT_EQ(r->events[2].kind, RecordedEvent::Kind::Text);
+    EXPECT_EQ(r->events[2].text, "Zoë \"😀\"");
+    EXPECT_EQ(r->events[2].afterKeys, 1u);
+    EXPECT_EQ(r->events[3].text, "a\xef\xbf\xbd");
+    EXPECT_EQ(r->events[3].afterKeys, 2u);
+
+    ReplayBackend replay(std::make_unique<Engine::HeadlessBackend>(), *r);
+    Engine::Scene scene;
+    replay.attach(scene);
+    auto& typed = scene.createNode("typed").addBehaviour<Typed>();
+    while (!replay.quitRequested()) {
+        scene.runFrame(replay.beginFrame());
+        replay.endFrame(scene);
+    }
+    EXPECT_EQ(typed.seen, (std::vector<std::string>{"key", "Zoë \"😀\"", "key", "a\xef\xbf\xbd"}));
+
+    for (const char* line : {R"({"f":2,"e":"text","after":0})", R"({"f":2,"e":"text","text":"","after":0})",
+                             R"({"f":2,"e":"text","text":"a","after":-1})", R"({"f":2,"e":"text","text":"a"})"}) {
+        std::string why;
+        EXPECT_FALSE(readRecord(write("bad.json", std::string(kHeader) + "\n" + line), why)) << line;
+    }
+}
+
 TEST_F(RecordFileTest, TheReplaysBackendFeedsTheRecordFrameForFrame) {
     const std::string text = std::string(kHeader) + "\n" +                         //
                              R"({"f":2,"e":"pointer","kind":"press","x":240,"y":400})" + "\n" +

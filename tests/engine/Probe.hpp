@@ -3,6 +3,7 @@
 // "name.hook", and can run a test's action from a hook.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Log.hpp"
@@ -26,6 +27,7 @@ public:
     void onKey(const Engine::KeyEvent& e) override {
         hook(e.kind == Engine::KeyEvent::Kind::Press ? (e.repeat ? "key+repeat" : "key+") : "key-", nullptr);
     }
+    void onText(std::string_view text) override { journal_->push_back(name_ + ".text:" + std::string(text)); }
     void onEndOfLife() override { hook("end", onEndDo); }
 
     std::function<void()> onUpdateDo, onAfterDo, onDownDo, onEndDo;

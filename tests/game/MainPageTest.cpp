@@ -278,11 +278,16 @@ TEST_F(MainPageTest, AgainStartsTheSeriesAtLevelOneWithNoScore) {
     fireAt(*logic, "color_2", 0, 4);
     ASSERT_EQ(logic->gameStatus(), GameLogic::GAME_STATUS_LOST);
     EXPECT_EQ(audio->countPlays("LevelFailClip"), 1u);
-    ASSERT_TRUE(p->levelfail_object);
+    // The run entered the (empty) table: its name is asked for first.
+    ASSERT_TRUE(p->NameEntry_Object);
+    EXPECT_FALSE(p->levelfail_object);
     // Released at once: no scheduler, no input, no game listeners.
     EXPECT_EQ(p->timeoutObject(), nullptr);
     EXPECT_FALSE(p->gameArea()->mouseEnabled());
     EXPECT_TRUE(p->gameChannel().empty());
+    ASSERT_TRUE(runUntil([&] { return p->NameEntry_Object && p->NameEntry_Object->takesInput(); }, 2));
+    p->NameEntry_Object->keepOffered();
+    ASSERT_TRUE(runUntil([&] { return p->levelfail_object && !p->NameEntry_Object; }, 2));
 
     p->levelfail_object->againHandle();
     ASSERT_TRUE(runUntil([&] { return !p->levelfail_object; }, 2));

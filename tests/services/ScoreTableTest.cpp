@@ -101,6 +101,29 @@ TEST_P(ScoreTableTest, NamesInAnyUtf8AreKeptAsGivenAndBrokenOnesRefused) {
     EXPECT_EQ(back, (std::vector<std::string>{"a b-c.d", "", "🙂🎈", "山田太郎", "Łukasz", "Zoë"}));
 }
 
+// The name entry gives a run its name once it is in the table: the row
+// keeps its place; a run no longer there, or a bad name, changes nothing.
+TEST_P(ScoreTableTest, ARenamedRunKeepsItsPlaceAndOnlyThatRowChanges) {
+    const ScoreEntry first{"sam", 500, 2, 100}, twin{"sam", 500, 2, 200}, other{"kim", 900, 4, 50};
+    for (const ScoreEntry& e : {first, twin, other}) ASSERT_GE(table().offer(e), 0);
+    EXPECT_TRUE(table().rename(twin, "Zoë 😀"));
+    restart();
+    std::vector<ScoreEntry> t = table().entries();
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0], other);
+    EXPECT_EQ(t[1], first);
+    EXPECT_EQ(t[2], (ScoreEntry{"Zoë 😀", 500, 2, 200}));
+
+    ServiceTest::LogCapture log;
+    EXPECT_FALSE(table().rename(twin, "again")) << "it is no longer under its old name";
+    EXPECT_FALSE(table().rename(first, ""));
+    EXPECT_FALSE(table().rename(first, "a\xc3"));
+    EXPECT_FALSE(table().rename(first, std::string(65, 'x')));
+    EXPECT_EQ(log.lines().size(), 4u);
+    restart();
+    EXPECT_EQ(table().entries(), t);
+}
+
 INSTANTIATE_TEST_SUITE_P(DiskAndMemory, ScoreTableTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Disk" : "Memory"; });
 

@@ -16,7 +16,9 @@
 #include "art/ArtLibrary.hpp"
 #include "data/GameConfig.hpp"
 #include "data/GameData.hpp"
+#include "display/InteractiveObject.hpp"
 #include "display/SimpleButton.hpp"
+#include "effects/GameScoreScript.hpp"
 #include "tween/TweenButton.hpp"
 #include "engine/backend/sdl/ArtTextures.hpp"
 #include "engine/backend/sdl/OffscreenRenderer.hpp"
@@ -26,6 +28,7 @@
 #include "shell/HighPage.hpp"
 #include "shell/KeyFocus.hpp"
 #include "shell/MenuPage.hpp"
+#include "shell/NameEntry.hpp"
 #include "shell/PausedWin.hpp"
 #include "shell/SettingsWin.hpp"
 #include "tests/shell/ShellFixture.hpp"
@@ -88,12 +91,6 @@ protected:
         }
         return image;
     }
-    void settle() { stepSeconds(0.8); }
-    bool runUntil(const std::function<bool()>& cond, int maxFrames) {
-        for (int i = 0; i < maxFrames && !cond(); ++i) step();
-        return cond();
-    }
-    KeyFocus& focus() { return *stage().keyFocus(); }
 
     // SDL's dummy video driver unless the caller chose another, set before
     // the renderer starts SDL: no display needed.
@@ -187,12 +184,7 @@ TEST_F(KeyScreensTest, TheRoundRingGoesRoundTheSoundSwitch) {
 // first; the column still clears the bottom bar.
 TEST_F(KeyScreensTest, TheMenuOffersAKeptRunFirst) {
     settle();
-    stage().GoToPage(GameConfig::MAIN_INDEX);
-    settle();
-    MainPage* game = pageAs<MainPage>();
-    ASSERT_NE(game, nullptr);
-    game->handleCloseLevelTip();
-    ASSERT_TRUE(runUntil([&] { return game->gameLogic() && game->gameLogic()->canShoot(); }, 600));
+    ASSERT_NE(play(), nullptr);
     restartGame();
     settle();
     MenuPage* menu = pageAs<MenuPage>();
@@ -225,6 +217,45 @@ TEST_F(KeyScreensTest, TheHighScorePageShowsTheTable) {
     EXPECT_EQ(high->ownRow, 0);
     EXPECT_EQ(high->tableRows.size(), 10u);
     shot("high-table");
+}
+
+// The name entry over the playing page, with BEST in the bar beside the
+// score: the name typed (the letters the font lacks as blanks), the ring on
+// the grid's chosen cell; then the table with the new name.
+TEST_F(KeyScreensTest, TheNameEntryAndTheBestInTheBar) {
+    GameData& store = GameData::getInstance();
+    store.playerName("Sam");
+    store.saveHighSore(store.scoreMode_Index, 4321, false);
+    settle();
+    MainPage* p = play(1200);
+    ASSERT_NE(p, nullptr);
+    settle();
+    shot("play-best");
+    EXPECT_EQ(p->bestNum->currentScore, 4321);
+    lose(*p);
+    ASSERT_TRUE(runUntil([&] { return p->NameEntry_Object && p->NameEntry_Object->takesInput(); }, 120));
+    NameEntry* w = p->NameEntry_Object.get();
+    for (int i = 0; i < 3; ++i) key(Key::Backspace);
+    backend->typeText("Zoë 😀 K");
+    step();
+    key(Key::PadDown);
+    key(Key::PadRight);  // L
+    const Engine::Image image = shot("name-entry");
+    // The ring's gold just left and right of the chosen cell (L).
+    const NameEntry::Cell& cell = w->gridCells()[static_cast<std::size_t>(w->selected())];
+    EXPECT_EQ(cell.text, "L");
+    const float cx = w->grid.get()->worldX() + w->cellX(cell) * 100, cy = w->grid.get()->worldY() - w->cellY(cell) * 100;
+    const float half = NameEntry::CELL_WIDTH * 50;
+    EXPECT_TRUE(gold(at(image, cx - half, cy)) || gold(at(image, cx - half - 1, cy)));
+    EXPECT_TRUE(gold(at(image, cx + half, cy)) || gold(at(image, cx + half + 1, cy)));
+    key(Key::Enter);
+    ASSERT_TRUE(runUntil([&] { return p->levelfail_object.get() != nullptr; }, 120));
+    stage().GoToPage(GameConfig::HIGH_INDEX);
+    settle();
+    HighPage* high = pageAs<HighPage>();
+    ASSERT_NE(high, nullptr);
+    EXPECT_EQ(high->ownRow, 0);
+    shot("high-table-named");
 }
 
 }  // namespace

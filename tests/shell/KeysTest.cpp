@@ -39,15 +39,7 @@ protected:
         ShellFixture::SetUp();
         settle();
     }
-    // Past a slide (0.5 s), a window's entry (0.4 s) and a button's block
-    // after a release (0.3 s at 50 events a second).
-    void settle() { stepSeconds(0.8); }
-    bool runUntil(const std::function<bool()>& cond, int maxFrames) {
-        for (int i = 0; i < maxFrames && !cond(); ++i) step();
-        return cond();
-    }
     int pageIndex() { return stage().pageManager->GAME_STATE; }
-    KeyFocus& focus() { return *stage().keyFocus(); }
     std::size_t clicks() { return audio->countPlays("ButtonClip"); }
     // The level window has gone and the rules run.
     bool levelRunning(MainPage& page) {

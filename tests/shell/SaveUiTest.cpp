@@ -30,22 +30,12 @@ protected:
         ShellFixture::SetUp();
         settle();
     }
-    void settle() { stepSeconds(0.8); }
-    bool runUntil(const std::function<bool()>& cond, int maxFrames) {
-        for (int i = 0; i < maxFrames && !cond(); ++i) step();
-        return cond();
-    }
-    KeyFocus& focus() { return *stage().keyFocus(); }
 
     // A level begun from the menu's play button and left at its first rest:
     // the run the store keeps.
     GameLogic::RestPoint keepARun() {
-        stage().GoToPage(GameConfig::MAIN_INDEX);
-        MainPage* p = nullptr;
-        EXPECT_TRUE(runUntil([&] { return (p = pageAs<MainPage>()) && p->init; }, 200));
+        MainPage* p = play();
         if (!p) return {};
-        p->handleCloseLevelTip();
-        EXPECT_TRUE(runUntil([&] { return p->gameLogic() && p->gameLogic()->canShoot(); }, 600));
         EXPECT_TRUE(RunStore(prefs).hasRun());
         return p->gameLogic() ? p->gameLogic()->restPoint() : GameLogic::RestPoint{};
     }

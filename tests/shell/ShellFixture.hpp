@@ -8,13 +8,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/GameScene.hpp"
+#include "data/GameConfig.hpp"
 #include "data/GameData.hpp"
 #include "display/DisplayObject.hpp"
 #include "engine/Camera.hpp"
@@ -27,6 +31,10 @@
 #include "engine/services/Http.hpp"
 #include "engine/services/ManualDevice.hpp"
 #include "engine/services/MemoryPrefs.hpp"
+#include "game/Bubble.hpp"
+#include "game/GameLogic.hpp"
+#include "game/MainPage.hpp"
+#include "shell/KeyFocus.hpp"
 #include "shell/PageEffectsManager.hpp"
 #include "shell/PageInterface.hpp"
 #include "shell/Stage.hpp"
@@ -111,6 +119,64 @@ protected:
 
     void step(int frames = 1) { game->step(frames); }
     void stepSeconds(double seconds) { step(static_cast<int>(seconds / FRAME + 0.5)); }
+    // Past a slide (0.5 s), a window's entry (0.4 s) and a button's block
+    // after a release (0.3 s at 50 events a second).
+    void settle() { stepSeconds(0.8); }
+    // Frames until cond holds, at most maxFrames; whether it holds.
+    bool runUntil(const std::function<bool()>& cond, int maxFrames) {
+        for (int i = 0; i < maxFrames && !cond(); ++i) step();
+        return cond();
+    }
+    KeyFocus& focus() { return *stage().keyFocus(); }
+
+    // The game page's first level, begun with that score, ready to shoot.
+    MainPage* play(int score = 0) {
+        stage().GoToPage(GameConfig::MAIN_INDEX);
+        MainPage* p = nullptr;
+        EXPECT_TRUE(runUntil([&] { return (p = pageAs<MainPage>()) && p->init; }, 200));
+        if (!p) return nullptr;
+        if (score != 0) p->score(score);  // before the level is built: its rules start from it
+        p->handleCloseLevelTip();
+        EXPECT_TRUE(runUntil([&] { return p->gameLogic() && p->gameLogic()->canShoot(); }, 600));
+        return p;
+    }
+    // A shot of colour into the cell (row, col), run until it rests or the
+    // level ends.
+    void fireAt(MainPage& p, const char* colour, int row, int col) {
+        GameLogic& logic = *p.gameLogic();
+        Bubble* shot = logic.currentBubble();
+        ASSERT_NE(shot, nullptr);
+        shot->enable(colour, logic.shootingArmPos());
+        const auto target = logic.calcBubblePos(col, row);
+        const auto& arm = logic.shootingArmPos();
+        logic.shootingArmAngle(
+            static_cast<float>(std::atan2(target.x() - arm.x(), arm.y() - target.y()) * 180.0 / std::numbers::pi));
+        logic.shoot();
+        ASSERT_TRUE(runUntil([&] { return logic.gameStatus() != GameLogic::GAME_STATUS_STARTED || !shot->moving(); }, 300));
+    }
+    // Every row but the last full, and a shot into it: the level is lost.
+    void lose(MainPage& p) {
+        GameLogic& logic = *p.gameLogic();
+        for (int r = 0; r < logic.numRows() - 1; ++r) {
+            for (int c = 0; c < logic.numCols(); ++c) {
+                Bubble& b = logic.bubbleAt(r, c);
+                if (!b.enabled()) b.enable("color_1", b.pos());
+            }
+        }
+        fireAt(p, "color_2", 0, 4);
+        ASSERT_EQ(logic.gameStatus(), GameLogic::GAME_STATUS_LOST);
+    }
+    // Two bubbles left and a third of their colour beside them: won.
+    void win(MainPage& p) {
+        GameLogic& logic = *p.gameLogic();
+        for (int r = 0; r < logic.numRows(); ++r) {
+            for (int c = 0; c < logic.numCols(); ++c) logic.bubbleAt(r, c).disable();
+        }
+        logic.bubbleAt(0, 3).enable("color_1", logic.bubbleAt(0, 3).pos());
+        logic.bubbleAt(0, 4).enable("color_1", logic.bubbleAt(0, 4).pos());
+        fireAt(p, "color_1", 0, 5);
+        ASSERT_EQ(logic.gameStatus(), GameLogic::GAME_STATUS_WON);
+    }
 
     // Where a stage-level design point is on the screen (the same point on
     // the default 480 x 800 screen; elsewhere through the fitted camera).

@@ -139,6 +139,10 @@ protected:
         ScreenAdaptation::clip_flash_height = 0;
         GameData::getInstance().setGameInterface(&bridge);
 
+        // A host with a leaderboard of its own: the cleared window's button
+        // asks the bridge for it (without one it goes to the high-score
+        // page, tests/shell/NamesTest.cpp).
+        services.host.leaderboard = true;
         backend = &services.backend;
         backend->setFrameLength(FRAME);
         runtime = std::make_unique<Engine::Runtime>(services);

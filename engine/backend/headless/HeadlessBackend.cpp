@@ -18,11 +18,16 @@ void HeadlessBackend::attach(Scene& scene) {
 double HeadlessBackend::beginFrame() {
     if (scene_) {
         for (const PointerEvent& e : pending_) scene_->queuePointer(e);
+        const std::size_t before = scene_->queuedKeys();
         for (const KeyEvent& e : keys_) scene_->queueKey(e);
+        if (scene_->textInputWanted()) {
+            for (const auto& [after, text] : texts_) scene_->queueText(text, before + after);
+        }
         if (stick_) scene_->setStickX(*stick_);
     }
     pending_.clear();
     keys_.clear();
+    texts_.clear();
     stick_.reset();
     return frameSeconds_;
 }
@@ -37,6 +42,7 @@ void HeadlessBackend::queue(PointerEvent::Kind kind, float x, float y) {
 void HeadlessBackend::loseFocus() {
     if (pressed_) queue(PointerEvent::Kind::Cancel, lastPointer_.x, lastPointer_.y);
     keys_.clear();
+    texts_.clear();
     if (scene_) scene_->releaseAllKeys();
     focusLost_ = true;
 }

@@ -2,8 +2,8 @@
 // The backend without a window, for tests, tools and the simulator: a
 // manual clock (each frame lasts what the caller chose), synthetic pointer
 // events at screen points, synthetic keys, controller buttons and stick,
-// a focus loss on request, and a screen size set by hand (480 x 800 until
-// set). Frames are shown nowhere; pictures given to addTexture are kept by
+// typed text, a focus loss on request, and a screen size set by hand
+// (480 x 800 until set). Frames are shown nowhere; pictures given to addTexture are kept by
 // name, for screenshots and tests.
 #include <map>
 #include <optional>
@@ -57,6 +57,10 @@ public:
     // Keys and controller buttons delivered with the next frame, in order.
     void keyDown(Key key, bool repeat = false) { keys_.push_back({KeyEvent::Kind::Press, key, repeat}); }
     void keyUp(Key key) { keys_.push_back({KeyEvent::Kind::Release, key, false}); }
+    // Text typed, delivered with the next frame after the keys queued
+    // before it; dropped, as a window system sends none, unless the scene
+    // wants text input when that frame begins.
+    void typeText(std::string text) { texts_.emplace_back(keys_.size(), std::move(text)); }
     // The controller's left stick, sideways (-1 to 1), from the next frame.
     void stick(float x) { stick_ = x; }
     // The window loses the focus, as the window system would take it: a
@@ -73,6 +77,8 @@ private:
     float height_ = 800;
     std::vector<PointerEvent> pending_;
     std::vector<KeyEvent> keys_;
+    // Each with the number of keys queued before it.
+    std::vector<std::pair<std::size_t, std::string>> texts_;
     std::optional<float> stick_;
     bool pressed_ = false;
     Vec2 lastPointer_{0, 0};

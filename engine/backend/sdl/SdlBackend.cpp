@@ -79,6 +79,10 @@ struct SdlBackend::Impl {
     std::vector<PointerEvent> pending;
     KeyInput keys;
     std::vector<KeyEvent> pendingKeys;
+    // Typed text, each with the number of pendingKeys before it.
+    std::vector<TextEvent> pendingText;
+    // SDL's text input (and with it the input method) is on.
+    bool textInput = false;
     std::optional<float> stick;
     // The focus went: held keys are let go with this frame.
     bool releaseKeys = false;
@@ -182,6 +186,10 @@ bool SdlBackend::Impl::open() {
         period = 1.0 / mode.refresh_rate;
     }
     pending.reserve(32);
+    pendingText.reserve(8);
+    // SDL starts with text input on where there is a keyboard; it stays off
+    // until the scene wants text, so no input method pops up over the game.
+    SDL_StopTextInput();
     Log::message(std::string("SDL backend: window ") + std::to_string(w) + " x " + std::to_string(h) +
                  " on the " + SDL_GetCurrentVideoDriver() + " video driver, " + (info.name ? info.name : "?") +
                  " renderer" + (vsync ? " with vsync" : ", frames timed at " + std::to_string(std::lround(1 / period)) +
@@ -240,6 +248,17 @@ void SdlBackend::Impl::pumpEvents(bool& quit) {
                     default: break;
                 }
                 break;
+            case SDL_TEXTINPUT: {
+                // At most 31 bytes and a zero: one TextEvent's worth.
+                TextEvent t;
+                while (t.size < TextEvent::MAX_BYTES && e.text.text[t.size] != '\0') {
+                    t.bytes[t.size] = e.text.text[t.size];
+                    ++t.size;
+                }
+                t.afterKeys = static_cast<std::uint32_t>(pendingKeys.size());
+                if (t.size > 0) pendingText.push_back(t);
+                break;
+            }
             case SDL_APP_WILLENTERBACKGROUND:
                 input.lost(pending);
                 focusLost = true;
@@ -322,16 +341,31 @@ bool SdlBackend::takeFocusLoss() {
 double SdlBackend::beginFrame() {
     impl_->pending.clear();
     impl_->pendingKeys.clear();
+    impl_->pendingText.clear();
+    // Text input follows what the scene wants, before this frame's events.
+    if (Scene* scene = impl_->scene; scene && scene->textInputWanted() != impl_->textInput) {
+        impl_->textInput = scene->textInputWanted();
+        if (impl_->textInput) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+        }
+    }
     impl_->pumpEvents(quit_);
     if (Scene* scene = impl_->scene) {
         for (const PointerEvent& e : impl_->pending) scene->queuePointer(e);
         if (impl_->releaseKeys) scene->releaseAllKeys();
+        const std::size_t before = scene->queuedKeys();
         for (const KeyEvent& e : impl_->pendingKeys) scene->queueKey(e);
+        if (impl_->textInput) {
+            for (const TextEvent& t : impl_->pendingText) scene->queueText(t.text(), before + t.afterKeys);
+        }
         if (impl_->stick) scene->setStickX(*impl_->stick);
         scene->setScreenSize(impl_->logical());
     }
     impl_->pending.clear();
     impl_->pendingKeys.clear();
+    impl_->pendingText.clear();
     impl_->stick.reset();
     impl_->releaseKeys = false;
 
