@@ -53,6 +53,27 @@ async function region(page, x, y, w, h) {
 function differs(a, b) {
   return !a.equals(b);
 }
+// The mean colour [r, g, b] of a design-space rectangle: the screenshot is
+// decoded by the page itself (an image on a 2D canvas), so the test needs
+// no PNG decoder of its own.
+async function meanColour(page, x, y, w, h) {
+  const png = (await region(page, x, y, w, h)).toString("base64");
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + data;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const sum = [0, 0, 0];
+    for (let i = 0; i < px.length; i += 4) { sum[0] += px[i]; sum[1] += px[i + 1]; sum[2] += px[i + 2]; }
+    const n = px.length / 4;
+    return sum.map((v) => Math.round(v / n));
+  }, png);
+}
+const colourDistance = (a, b) => Math.max(...a.map((v, i) => Math.abs(v - b[i])));
 
 async function pointerDown(page, p) {
   if (phone) await page.touchscreen.touchStart(p.x, p.y);
@@ -92,7 +113,10 @@ async function framesAfter(page, ms) {
 
 (async () => {
   const args = ["--headless", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
-                "--disable-sync", "--no-first-run", "--autoplay-policy=user-gesture-required",
+                "--disable-sync", "--no-first-run",
+                // WebGL on the CPU where there is no GPU (opted into: the
+                // automatic fallback is going away).
+                "--enable-unsafe-swiftshader", "--autoplay-policy=user-gesture-required",
                 `--user-data-dir=${fs.mkdtempSync(path.join(require("os").tmpdir(), "bubbles-chromium-"))}`];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || require("child_process").execSync("command -v chromium", { shell: "/bin/sh" }).toString().trim(), headless: true, args });
@@ -138,27 +162,47 @@ async function framesAfter(page, ms) {
     await page.screenshot({ path: path.join(outDir, `${mode}-shots.png`) });
     check(differs(fieldBefore, await region(page, 10, 10, 460, 500)), "drags and releases shoot (the field changed)");
 
-    // Hidden page: the pause window (the field at rest first).
+    // Hidden page while a shot is being aimed: the pause window opens when
+    // the page is back, and the press let go while hidden fires nothing:
+    // the launcher keeps its bubble and the next one (a shot moves the next
+    // into the launcher and draws a new next), and the field above the
+    // pause window stays as it was. The field at rest first.
     await sleep(1500);
+    const launcher = () => meanColour(page, 200, 625, 110, 60);
+    const field = () => meanColour(page, 20, 10, 440, 225);
+    const panel = () => meanColour(page, 80, 330, 36, 200);  // the pause window's body, left of its buttons
+    const launcherBefore = await launcher(), fieldBefore2 = await field();
+    const panelBefore = await panel();
+    const from = toPage(240, 420), aim = toPage(240, 150);
+    await pointerDown(page, from);
+    for (let i = 1; i <= 6; i++) {
+      await pointerMove(page, { x: from.x + ((aim.x - from.x) * i) / 6, y: from.y + ((aim.y - from.y) * i) / 6 });
+      await sleep(30);
+    }
+    await sleep(200);
+    await page.screenshot({ path: path.join(outDir, `${mode}-aim.png`) });  // the aim guide while aiming
     await page.evaluate(() => {
       Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
       Object.defineProperty(document, "hidden", { value: true, configurable: true });
       document.dispatchEvent(new Event("visibilitychange"));
     });
-    const beforePause = await region(page, 60, 200, 360, 400);
+    await sleep(100);
+    await pointerUp(page);
     await sleep(300);
     await page.evaluate(() => {
       Object.defineProperty(document, "visibilityState", { value: "visible", configurable: true });
       Object.defineProperty(document, "hidden", { value: false, configurable: true });
       document.dispatchEvent(new Event("visibilitychange"));
     });
-    await sleep(1200);
+    await sleep(1500);
     await page.screenshot({ path: path.join(outDir, `${mode}-paused.png`) });
-    // Not a check yet: the menu's and field's background animations change
-    // this region by themselves, and the pause window does not open here
-    // yet (the level's focus-loss handling is the play work's). The
-    // screenshot shows what happened.
-    void beforePause;
+    const panelAfter = await panel();
+    check(Math.min(...panelAfter) > 190 && colourDistance(panelBefore, panelAfter) > 60,
+          "a hidden page opens the pause window", `${panelBefore} -> ${panelAfter}`);
+    const launcherAfter = await launcher(), fieldAfter2 = await field();
+    check(colourDistance(launcherBefore, launcherAfter) <= 3 && colourDistance(fieldBefore2, fieldAfter2) <= 3,
+          "a press let go while hidden fires no shot",
+          `launcher ${launcherBefore} -> ${launcherAfter}, field ${fieldBefore2} -> ${fieldAfter2}`);
     const stored = await page.evaluate(() => window.localStorage.getItem("bubbles"));
     check(!!stored && stored.includes('"values"'), "settings written to the page's storage", stored ? `${stored.length} bytes` : "none");
 
