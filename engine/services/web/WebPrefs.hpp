@@ -15,6 +15,7 @@
 // the user) gives one log line; the game goes on with the values in memory,
 // which hold for the session, as the Prefs contract asks.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,9 @@ struct PrefsSlot {
     // Whether the storage can be used at all (probed once, at the start).
     bool available = true;
     std::string describe;  // for log lines: "localStorage 'bubbles'"
+    // Another slot of the same storage, named after this one and `suffix`
+    // (the score table's); empty where there is none.
+    std::function<PrefsSlot(const std::string& suffix)> sibling;
 };
 
 class WebPrefs final : public Prefs {
@@ -47,6 +51,10 @@ public:
     void setString(std::string_view key, std::string_view value) override;
     void deleteKey(std::string_view key) override;
     void deleteAll() override;
+
+    // The score table in a slot of its own beside this one
+    // (WebScoreTable.hpp): "<item>-highscores".
+    std::unique_ptr<ScoreTable> openScoreTable() const override;
 
     // Whether the values reach the storage (false: this session only).
     bool persistent() const noexcept { return persistent_; }
