@@ -140,6 +140,17 @@ async function framesAfter(page, ms) {
     const scrollable = await page.evaluate(() => document.scrollingElement.scrollHeight > window.innerHeight);
     check(!scrollable, "page does not scroll");
 
+    // The high page with nothing stored yet: its best score and first row,
+    // to tell from the ones a stored table draws after the reload.
+    const highRow = () => meanColour(page, 70, 272, 130, 24);  // the first row's place and name
+    const highBest = () => meanColour(page, 130, 195, 220, 50);
+    await tap(page, 240, 343);  // "high score"
+    await sleep(1200);
+    const backButton = () => meanColour(page, 150, 545, 180, 45);  // the high page's "back menu"
+    const emptyRow = await highRow(), emptyBest = await highBest(), emptyBack = await backButton();
+    await tap(page, 240, 567);  // "back menu"
+    await sleep(1200);
+
     // Sound off (a setting that must survive the reload).
     const soundIcon = await region(page, 405, 630, 75, 75);
     await tap(page, 442, 667);
@@ -206,17 +217,59 @@ async function framesAfter(page, ms) {
     const stored = await page.evaluate(() => window.localStorage.getItem("bubbles"));
     check(!!stored && stored.includes('"values"'), "settings written to the page's storage", stored ? `${stored.length} bytes` : "none");
 
-    // Reload: the settings and the stored scores are still there.
-    await page.reload({ waitUntil: "load" });
+    // Reload. Between the visits, from another page of the origin (the
+    // game closed, so nothing of its own overwrites them), what a longer
+    // game would have stored: a best score, a furthest level and a table
+    // with one good row and one damaged one (skipped, with a log line).
+    const values = (text) => { try { return JSON.parse(text).values; } catch { return {}; } };
+    const storedValues = values(stored);
+    check("SavedRun" in storedValues, "the run in play is saved", Object.keys(storedValues).join(" "));
+    const settingKeys = Object.keys(storedValues).filter((k) => /sound|music|aimguide/i.test(k));
+    console.log(`note ${mode}: settings keys stored: ${settingKeys.join(" ") || "(none: the game keeps no sound or aim guide key yet)"}`);
+    await page.goto(new URL("manifest.webmanifest", url).href, { waitUntil: "load" });
+    await page.evaluate(() => {
+      const slot = JSON.parse(window.localStorage.getItem("bubbles"));
+      slot.values.HIGHSCORES_0 = 4321;
+      slot.values.FurthestLevel = Math.max(3, slot.values.FurthestLevel || 0);
+      window.localStorage.setItem("bubbles", JSON.stringify(slot));
+      window.localStorage.setItem("bubbles-highscores", JSON.stringify({ format: 1, rows: [
+        { name: "WEBTEST", score: 4321, level: 3, date: 1700000000 },
+        { name: "damaged", score: "many", level: 1, date: 1 }] }));
+    });
+    const seeded = await page.evaluate(() => window.localStorage.getItem("bubbles"));
+    const logLines = [];
+    const onConsole = (m) => logLines.push(m.text());
+    page.on("console", onConsole);
+    await page.goto(new URL("index.html?verbose", url).href, { waitUntil: "load" });
     await page.waitForFunction("window.bubblesFirstFrame", { timeout: 30000 });
     await sleep(1500);
     await page.screenshot({ path: path.join(outDir, `${mode}-reloaded.png`) });
-    const after = await page.evaluate(() => window.localStorage.getItem("bubbles"));
-    const id = (text) => { try { return JSON.parse(text).values["engine.deviceId"]; } catch { return undefined; } };
-    check(!!id(stored) && id(after) === id(stored), "the stored install id survives a reload", id(after));
+    const after = values(await page.evaluate(() => window.localStorage.getItem("bubbles")));
+    // What the game rewrites at every start (its clocks) may differ.
+    const changed = Object.entries(values(seeded))
+      .filter(([k, v]) => !["LastTimes", "logTime"].includes(k) && JSON.stringify(after[k]) !== JSON.stringify(v))
+      .map(([k]) => k);
+    check(changed.length === 0 && after.HIGHSCORES_0 === 4321 && after.FurthestLevel >= 3 && "SavedRun" in after,
+          "the settings, best score and saved run survive a reload", changed.length ? `changed: ${changed.join(" ")}` : `${Object.keys(after).length} keys`);
+    const table = await page.evaluate(() => window.localStorage.getItem("bubbles-highscores"));
+    check(!!table && table.includes("WEBTEST"), "the score table's own item survives a reload", table ? `${table.length} bytes` : "none");
+    // The saved run adds "continue" above "play game": the menu's buttons
+    // move down.
+    await tap(page, 240, 380);  // "high score"
+    await sleep(1200);
+    await page.screenshot({ path: path.join(outDir, `${mode}-high.png`) });
+    const storedRow = await highRow(), storedBest = await highBest(), storedBack = await backButton();
+    check(colourDistance(emptyBack, storedBack) <= 6 && colourDistance(emptyRow, storedRow) > 8 &&
+          colourDistance(emptyBest, storedBest) > 4, "the high page draws the stored table and best score",
+          `back ${emptyBack} -> ${storedBack}, row ${emptyRow} -> ${storedRow}, best ${emptyBest} -> ${storedBest}`);
+    check(logLines.some((l) => l.includes("skips 1 damaged row")), "a damaged stored row is skipped with a log line");
+    page.off("console", onConsole);
+    await tap(page, 240, 567);  // "back menu"
+    await sleep(1200);
 
-    // Play budget: the main thread's share of each frame in a level.
-    await tap(page, 240, 260);  // "play game"
+    // Play budget: the main thread's share of each frame in a level (the
+    // saved run, continued).
+    await tap(page, 240, 224);  // "continue"
     await sleep(2000);
     const s0 = await page.evaluate("window.bubblesStats");
     const t0 = Date.now();
