@@ -34,8 +34,11 @@ work=$(mktemp -d)
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$page" >/dev/null 2>&1 &
 server=$!
-# The game's default server is http://localhost on ports 7538-7540.
-"$fake" --address 127.0.0.1 --folder "$work" >"$work/fake.log" 2>&1 &
+# On a loopback address of its own (the game server's ports are fixed, and
+# other tests' games ask the default http://localhost on them); the page is
+# pointed at it by its address.
+fake_address=${BUBBLES_FAKE_ADDRESS:-127.0.0.2}
+"$fake" --address "$fake_address" --folder "$work" >"$work/fake.log" 2>&1 &
 game_server=$!
 trap 'kill $server $game_server 2>/dev/null; rm -rf "$work"' EXIT
 for _ in 1 2 3 4 5 6 7 8 9 10; do
@@ -51,7 +54,7 @@ out=$root/build/web/screenshots
 rc=0
 for mode in phone desktop; do
     before=$(grep -c "on 7538 (.*synctype updatedata" "$work/fake.log" || true)
-    NODE_PATH=$modules node "$root/tests/web/browser_test.js" "http://127.0.0.1:$port/index.html" "$out" "$mode" || rc=1
+    NODE_PATH=$modules node "$root/tests/web/browser_test.js" "http://127.0.0.1:$port/index.html?server=http://$fake_address/" "$out" "$mode" || rc=1
     reports=$(($(grep -c "on 7538 (.*synctype updatedata" "$work/fake.log" || true) - before))
     if [ "$reports" -gt 0 ]; then
         echo "ok   $mode: the device report reached the game server through fetch ($reports)"

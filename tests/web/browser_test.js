@@ -240,7 +240,9 @@ async function framesAfter(page, ms) {
     const logLines = [];
     const onConsole = (m) => logLines.push(m.text());
     page.on("console", onConsole);
-    await page.goto(new URL("index.html?verbose", url).href, { waitUntil: "load" });
+    const verbose = new URL(url);
+    verbose.searchParams.set("verbose", "");
+    await page.goto(verbose.href, { waitUntil: "load" });
     await page.waitForFunction("window.bubblesFirstFrame", { timeout: 30000 });
     await sleep(1500);
     await page.screenshot({ path: path.join(outDir, `${mode}-reloaded.png`) });
