@@ -37,15 +37,9 @@ struct PrefsSlot {
     std::function<PrefsSlot(const std::string& suffix)> sibling;
 };
 
-class WebPrefs final : public Prefs {
+class WebPrefs final : public ForwardingPrefs {
 public:
     explicit WebPrefs(PrefsSlot slot);
-
-    bool hasKey(std::string_view key) const override { return memory_.hasKey(key); }
-    int getInt(std::string_view key, int defaultValue = 0) const override { return memory_.getInt(key, defaultValue); }
-    std::string getString(std::string_view key, std::string_view defaultValue = {}) const override {
-        return memory_.getString(key, defaultValue);
-    }
 
     void setInt(std::string_view key, int value) override;
     void setString(std::string_view key, std::string_view value) override;
@@ -66,6 +60,7 @@ public:
     static bool decode(const std::string& text, MemoryPrefs& into, const std::string& what);
 
 protected:
+    const Prefs& readsFrom() const override { return memory_; }
     void beginBatch() override { ++batchDepth_; }
     void endBatch() override;
 
