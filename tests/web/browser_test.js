@@ -4,11 +4,14 @@
 //   node tests/web/browser_test.js URL OUTDIR [phone|desktop]
 //
 // phone: 390 x 844 at pixel ratio 3 with touch; desktop: 1280 x 900 with the
-// mouse. The page loads and draws its first menu frame; a tap (or click) on
-// "play game" starts level 1; a few drags and releases shoot, and the score
-// field changes; a hidden page is turned into the game's focus loss (a
-// screenshot; see the note there); a reload keeps what the game stored (its
-// install id). Screenshots go to OUTDIR.
+// mouse. The page loads and draws its first menu frame (at the device's
+// pixels, no scroll); the sound switch and "play game" answer taps; drags
+// and releases shoot; a shot aimed (the aim guide on screen) and let go
+// while the page is hidden opens the pause window and fires nothing; a
+// reload keeps every stored setting, the saved run, the best score and the
+// score table's own item, skips a damaged row with a log line, and the
+// high page draws the stored table. Screenshots go to OUTDIR (menu, level,
+// aim, paused, high...).
 // The checks compare the canvas's pixels in regions given in the game's
 // 480 x 800 design space, letterboxed as the page shows it. Prints one line
 // per check and "N passed, N failed"; exits 1 on a failure.
