@@ -9,14 +9,18 @@
 // two figures on window.bubblesStats: frames run, and the milliseconds the
 // game's frames kept the main thread busy; window.bubblesFirstFrame is the
 // page's clock (performance.now) when the first frame was on the canvas.
+// "?server=http://host/" names the game server for the visit.
 #include <emscripten.h>
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/AppOptions.hpp"
 #include "app/Game.hpp"
 #include "core/Log.hpp"
+#include "data/ServerAddress.hpp"
 #include "engine/backend/web/PageEvents.hpp"
 
 extern "C" void bubbles_page_deps();  // web/library.js
@@ -27,6 +31,16 @@ EM_JS(void, bubbles_page_stats, (double frames, double busyMs), {
 });
 EM_JS(int, bubbles_page_verbose, (), { return new URLSearchParams(window.location.search).has("verbose") ? 1 : 0; });
 EM_JS(void, bubbles_page_failed, (), { document.body.classList.add("failed"); });
+// "?server=http://host/" in the page's address: the game server for this
+// visit, as --server is on the desktop (a malloc'd copy; null without one).
+EM_JS(char*, bubbles_page_server, (), {
+    var v = new URLSearchParams(window.location.search).get("server");
+    if (v === null) return 0;
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+});
 
 namespace {
 
@@ -54,6 +68,13 @@ int main() {
     // "?verbose" in the page's address shows every log line in the console.
     options.verbose = bubbles_page_verbose() != 0;
     Tavolin::Core::Utils::Log::setVerbosity(options.logVerbosity());
+    if (const std::unique_ptr<char, decltype(&std::free)> server(bubbles_page_server(), &std::free); server) {
+        if (const std::optional<std::string> bad = ServerAddress::problem(server.get())) {
+            Tavolin::Core::Utils::Log::warning("page: server '" + std::string(server.get()) + "' " + *bad + "; ignored");
+        } else {
+            options.server = std::string(server.get());
+        }
+    }
     // The page is the display: SDL's browser driver by name (the backend
     // opens no window without a display or a named driver).
     setenv("SDL_VIDEODRIVER", "emscripten", 1);

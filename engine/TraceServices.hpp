@@ -20,15 +20,9 @@
 
 namespace Engine {
 
-class TracingPrefs final : public Prefs {
+class TracingPrefs final : public ForwardingPrefs {
 public:
     TracingPrefs(Prefs& inner, Trace& trace) : inner_(inner), trace_(trace) {}
-
-    bool hasKey(std::string_view key) const override { return inner_.hasKey(key); }
-    int getInt(std::string_view key, int defaultValue = 0) const override { return inner_.getInt(key, defaultValue); }
-    std::string getString(std::string_view key, std::string_view defaultValue = {}) const override {
-        return inner_.getString(key, defaultValue);
-    }
 
     void setInt(std::string_view key, int value) override;
     void setString(std::string_view key, std::string_view value) override;
@@ -38,6 +32,7 @@ public:
     std::unique_ptr<ScoreTable> openScoreTable() const override { return inner_.openScoreTable(); }
 
 protected:
+    const Prefs& readsFrom() const override { return inner_; }
     // The inner store's batch lives as long as the outermost batch here.
     void beginBatch() override;
     void endBatch() override;

@@ -31,10 +31,10 @@ if ! ls -d libsdl2-*/ >/dev/null 2>&1; then
     done
     opts="-o Dir::Etc::SourceList=$lists/sources.list -o Dir::Etc::SourceParts=$lists/sources.list.d -o Dir::State::Lists=$lists/lists"
     # shellcheck disable=SC2086
-    apt-get $opts update >&2
+    apt-get $opts update >&2 || { echo "web-sdl: fetching the source package lists failed (apt-get update: is the mirror reachable?)" >&2; exit 1; }
     # shellcheck disable=SC2086
-    apt-get $opts source --download-only libsdl2 >&2
-    dpkg-source -x libsdl2_*.dsc >&2
+    apt-get $opts source --download-only libsdl2 >&2 || { echo "web-sdl: fetching Debian's SDL2 source failed (apt-get source libsdl2)" >&2; exit 1; }
+    dpkg-source -x libsdl2_*.dsc >&2 || { echo "web-sdl: unpacking Debian's SDL2 source failed" >&2; exit 1; }
 fi
 src=$(ls -d "$cache"/src/libsdl2-*/ | head -n 1)
 emcmake cmake -S "$src" -B "$cache/sdl2-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

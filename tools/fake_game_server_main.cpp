@@ -13,6 +13,13 @@
 //
 // Only plain icon names are served (letters, digits, '_', '-', '.'), and
 // only from the folder given.
+//
+// The browser build's page asks from its own origin, so every answer names
+// the asking origin in Access-Control-Allow-Origin (this is a tool for one
+// machine, any page on it may ask), and a CORS preflight (OPTIONS) is
+// answered with the methods and headers it asks about. Each request's line
+// names the port it came to and its "synctype" field (7538 and
+// "updatedata": the device report).
 #include <httplib.h>
 
 #include <csignal>
@@ -52,9 +59,29 @@ bool plainName(const std::string& name) {
     return true;
 }
 
+// The CORS headers on every answer (preflights included) to a request
+// that says where it comes from.
+void allowPageOrigins(httplib::Server& server) {
+    server.set_post_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (!req.has_header("Origin")) return;
+        res.set_header("Access-Control-Allow-Origin", req.get_header_value("Origin"));
+        res.set_header("Vary", "Origin");
+    });
+    server.Options(".*", [](const httplib::Request& req, httplib::Response& res) {
+        res.status = 204;
+        res.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
+        if (req.has_header("Access-Control-Request-Headers")) {
+            res.set_header("Access-Control-Allow-Headers", req.get_header_value("Access-Control-Request-Headers"));
+        }
+        res.set_header("Access-Control-Max-Age", "600");
+    });
+}
+
 void answerWith(httplib::Server& server, std::filesystem::path file, const char* fallback) {
     server.Post(".*", [file, fallback](const httplib::Request& req, httplib::Response& res) {
-        std::printf("%s %s (%zu form fields)\n", req.method.c_str(), req.path.c_str(), req.params.size());
+        const std::string kind = req.has_param("synctype") ? ", synctype " + req.get_param_value("synctype") : "";
+        std::printf("%s %s on %d (%zu form fields%s)\n", req.method.c_str(), req.path.c_str(), req.local_port,
+                    req.params.size(), kind.c_str());
         std::fflush(stdout);
         bool found = false;
         std::string body = readFile(file, found);
@@ -113,6 +140,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         g_servers[i] = all[i].server;
+        allowPageOrigins(*all[i].server);
     }
     std::signal(SIGINT, stopAll);
     std::signal(SIGTERM, stopAll);

@@ -385,9 +385,9 @@ void Http::poll(int waitMs) {
 
 void Http::settle(Transfer& t, bool broken) {
     if (t.sink.overflow) {
-        t.error = "the answer is larger than " + std::to_string(t.sink.cap) + " bytes";
+        t.error = tooLarge(t.sink.cap);
     } else if (t.error.empty() && (t.status < 200 || t.status > 299)) {
-        t.error = "HTTP status " + std::to_string(t.status);
+        t.error = httpStatus(t.status);
     }
     if (t.error.empty()) return;
     // A broken transfer's partial body means nothing; an error status's body

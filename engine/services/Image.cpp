@@ -58,20 +58,36 @@ Image::Image(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t
     pixels_ = std::move(rgba);
 }
 
+bool Image::acceptableFile(std::span<const std::uint8_t> bytes, const ImageLimits& limits, std::string_view what) {
+    if (bytes.size() > limits.maxFileBytes) {
+        Log::warning("Image: " + std::string(what) + " refused: " + std::to_string(bytes.size()) +
+                     " bytes is over the limit of " + std::to_string(limits.maxFileBytes));
+        return false;
+    }
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) {
+        Log::warning("Image: " + std::string(what) + " refused: not a PNG file");
+        return false;
+    }
+    return true;
+}
+
+bool Image::acceptableSize(std::int64_t width, std::int64_t height, const ImageLimits& limits, std::string_view what) {
+    if (width <= 0 || height <= 0 || width > std::int64_t{limits.maxWidth} || height > std::int64_t{limits.maxHeight} ||
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > limits.maxPixels) {
+        Log::warning("Image: " + std::string(what) + " refused: " + std::to_string(width) + "x" + std::to_string(height) +
+                     " is over the size limit");
+        return false;
+    }
+    return true;
+}
+
 // The browser build decodes with stb_image instead (web/WebImage.cpp).
 #ifndef __EMSCRIPTEN__
 std::optional<Image> Image::decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
                                       std::string_view what) {
+    if (!acceptableFile(bytes, limits, what)) return std::nullopt;
     const std::string name(what);
-    if (bytes.size() > limits.maxFileBytes) {
-        Log::warning("Image: " + name + " refused: " + std::to_string(bytes.size()) + " bytes is over the limit of " +
-                     std::to_string(limits.maxFileBytes));
-        return std::nullopt;
-    }
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
-        Log::warning("Image: " + name + " refused: not a PNG file");
-        return std::nullopt;
-    }
     PngImage png;
     // Reads only the signature and the header chunk: no pixel data yet.
     if (!png_image_begin_read_from_memory(png.get(), bytes.data(), bytes.size())) {
@@ -80,12 +96,7 @@ std::optional<Image> Image::decodePng(std::span<const std::uint8_t> bytes, const
     }
     const std::uint32_t w = png->width;
     const std::uint32_t h = png->height;
-    if (w == 0 || h == 0 || w > limits.maxWidth || h > limits.maxHeight ||
-        std::size_t{w} * h > limits.maxPixels) {
-        Log::warning("Image: " + name + " refused: " + std::to_string(w) + "x" + std::to_string(h) +
-                     " is over the size limit");
-        return std::nullopt;
-    }
+    if (!acceptableSize(w, h, limits, what)) return std::nullopt;
     png->format = PNG_FORMAT_RGBA;
     std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(*png.get()));
     if (pixels.size() != std::size_t{w} * h * kChannels) {

@@ -47,6 +47,12 @@ public:
     std::span<std::uint8_t> pixels() noexcept { return pixels_; }
 
 private:
+    // What both decoders (libpng's on the desktop, stb's in the browser)
+    // check before they decode: the byte size and the PNG signature, then
+    // the header's dimensions. Each logs its refusal naming `what`.
+    static bool acceptableFile(std::span<const std::uint8_t> bytes, const ImageLimits& limits, std::string_view what);
+    static bool acceptableSize(std::int64_t width, std::int64_t height, const ImageLimits& limits, std::string_view what);
+
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
     std::vector<std::uint8_t> pixels_;

@@ -68,4 +68,20 @@ protected:
     static bool acceptable(std::string_view key, const std::string_view* text = nullptr);
 };
 
+// A store that answers reads from another store (its cache in memory, or
+// the store it wraps) and adds its own writes: the typed reads are written
+// once, here.
+class ForwardingPrefs : public Prefs {
+public:
+    bool hasKey(std::string_view key) const final { return readsFrom().hasKey(key); }
+    int getInt(std::string_view key, int defaultValue = 0) const final { return readsFrom().getInt(key, defaultValue); }
+    std::string getString(std::string_view key, std::string_view defaultValue = {}) const final {
+        return readsFrom().getString(key, defaultValue);
+    }
+
+protected:
+    // The store the reads go to; lives as long as this one.
+    virtual const Prefs& readsFrom() const = 0;
+};
+
 }  // namespace Engine

@@ -51,6 +51,11 @@ bool ScoreTable::validUtf8(std::string_view s) {
     return true;
 }
 
+bool ScoreTable::validStoredRow(std::string_view name, std::int64_t score, std::int64_t level, std::int64_t date) {
+    return score >= 0 && score <= INT_MAX && level >= 1 && level <= INT_MAX && date >= 0 && name.size() <= MAX_NAME_BYTES &&
+           validUtf8(name);
+}
+
 int ScoreTable::offer(const ScoreEntry& run) {
     if (run.score < 0 || run.level < 1 || run.name.size() > MAX_NAME_BYTES || !validUtf8(run.name)) {
         Log::warning("A run with a negative score, a level below 1 or a name that is no short UTF-8 text is not "

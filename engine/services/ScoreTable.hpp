@@ -48,6 +48,10 @@ public:
     // a before b in the table.
     static bool before(const ScoreEntry& a, const ScoreEntry& b);
     static bool validUtf8(std::string_view text);
+    // Whether a row read back from storage is a run the table may show:
+    // score 0..INT_MAX, level 1..INT_MAX, a date not before 1970, a name of
+    // at most MAX_NAME_BYTES of UTF-8.
+    static bool validStoredRow(std::string_view name, std::int64_t score, std::int64_t level, std::int64_t date);
 
 protected:
     // Stores the table as given (sorted, at most SIZE).

@@ -34,18 +34,12 @@ struct sqlite3_stmt;
 
 namespace Engine {
 
-class SqlitePrefs final : public Prefs {
+class SqlitePrefs final : public ForwardingPrefs {
 public:
     explicit SqlitePrefs(std::filesystem::path file);
     ~SqlitePrefs() override;
     SqlitePrefs(const SqlitePrefs&) = delete;
     SqlitePrefs& operator=(const SqlitePrefs&) = delete;
-
-    bool hasKey(std::string_view key) const override { return cache_.hasKey(key); }
-    int getInt(std::string_view key, int defaultValue = 0) const override { return cache_.getInt(key, defaultValue); }
-    std::string getString(std::string_view key, std::string_view defaultValue = {}) const override {
-        return cache_.getString(key, defaultValue);
-    }
 
     void setInt(std::string_view key, int value) override;
     void setString(std::string_view key, std::string_view value) override;
@@ -83,6 +77,7 @@ private:
     // it fails.
     bool control(const char* sql, std::string_view what);
 
+    const Prefs& readsFrom() const override { return cache_; }
     void beginBatch() override;
     void endBatch() override;
 

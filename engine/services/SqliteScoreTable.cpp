@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <climits>
 #include <string>
 
 #include "core/Log.hpp"
@@ -69,8 +68,7 @@ std::vector<ScoreEntry> SqliteScoreTable::entries() const {
         const sqlite3_int64 score = sqlite3_column_int64(st, 1);
         const sqlite3_int64 level = sqlite3_column_int64(st, 2);
         e.date = sqlite3_column_int64(st, 3);
-        if (score < 0 || score > INT_MAX || level < 1 || level > INT_MAX || e.date < 0 ||
-            e.name.size() > MAX_NAME_BYTES || !validUtf8(e.name)) {
+        if (!validStoredRow(e.name, score, level, e.date)) {
             ++skipped;
             continue;
         }

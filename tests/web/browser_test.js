@@ -4,11 +4,14 @@
 //   node tests/web/browser_test.js URL OUTDIR [phone|desktop]
 //
 // phone: 390 x 844 at pixel ratio 3 with touch; desktop: 1280 x 900 with the
-// mouse. The page loads and draws its first menu frame; a tap (or click) on
-// "play game" starts level 1; a few drags and releases shoot, and the score
-// field changes; a hidden page is turned into the game's focus loss (a
-// screenshot; see the note there); a reload keeps what the game stored (its
-// install id). Screenshots go to OUTDIR.
+// mouse. The page loads and draws its first menu frame (at the device's
+// pixels, no scroll); the sound switch and "play game" answer taps; drags
+// and releases shoot; a shot aimed (the aim guide on screen) and let go
+// while the page is hidden opens the pause window and fires nothing; a
+// reload keeps every stored setting, the saved run, the best score and the
+// score table's own item, skips a damaged row with a log line, and the
+// high page draws the stored table. Screenshots go to OUTDIR (menu, level,
+// aim, paused, high...).
 // The checks compare the canvas's pixels in regions given in the game's
 // 480 x 800 design space, letterboxed as the page shows it. Prints one line
 // per check and "N passed, N failed"; exits 1 on a failure.
@@ -53,6 +56,27 @@ async function region(page, x, y, w, h) {
 function differs(a, b) {
   return !a.equals(b);
 }
+// The mean colour [r, g, b] of a design-space rectangle: the screenshot is
+// decoded by the page itself (an image on a 2D canvas), so the test needs
+// no PNG decoder of its own.
+async function meanColour(page, x, y, w, h) {
+  const png = (await region(page, x, y, w, h)).toString("base64");
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + data;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const sum = [0, 0, 0];
+    for (let i = 0; i < px.length; i += 4) { sum[0] += px[i]; sum[1] += px[i + 1]; sum[2] += px[i + 2]; }
+    const n = px.length / 4;
+    return sum.map((v) => Math.round(v / n));
+  }, png);
+}
+const colourDistance = (a, b) => Math.max(...a.map((v, i) => Math.abs(v - b[i])));
 
 async function pointerDown(page, p) {
   if (phone) await page.touchscreen.touchStart(p.x, p.y);
@@ -92,7 +116,10 @@ async function framesAfter(page, ms) {
 
 (async () => {
   const args = ["--headless", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
-                "--disable-sync", "--no-first-run", "--autoplay-policy=user-gesture-required",
+                "--disable-sync", "--no-first-run",
+                // WebGL on the CPU where there is no GPU (opted into: the
+                // automatic fallback is going away).
+                "--enable-unsafe-swiftshader", "--autoplay-policy=user-gesture-required",
                 `--user-data-dir=${fs.mkdtempSync(path.join(require("os").tmpdir(), "bubbles-chromium-"))}`];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || require("child_process").execSync("command -v chromium", { shell: "/bin/sh" }).toString().trim(), headless: true, args });
@@ -116,6 +143,17 @@ async function framesAfter(page, ms) {
     const scrollable = await page.evaluate(() => document.scrollingElement.scrollHeight > window.innerHeight);
     check(!scrollable, "page does not scroll");
 
+    // The high page with nothing stored yet: its best score and first row,
+    // to tell from the ones a stored table draws after the reload.
+    const highRow = () => meanColour(page, 70, 272, 130, 24);  // the first row's place and name
+    const highBest = () => meanColour(page, 130, 195, 220, 50);
+    await tap(page, 240, 343);  // "high score"
+    await sleep(1200);
+    const backButton = () => meanColour(page, 150, 545, 180, 45);  // the high page's "back menu"
+    const emptyRow = await highRow(), emptyBest = await highBest(), emptyBack = await backButton();
+    await tap(page, 240, 567);  // "back menu"
+    await sleep(1200);
+
     // Sound off (a setting that must survive the reload).
     const soundIcon = await region(page, 405, 630, 75, 75);
     await tap(page, 442, 667);
@@ -138,41 +176,105 @@ async function framesAfter(page, ms) {
     await page.screenshot({ path: path.join(outDir, `${mode}-shots.png`) });
     check(differs(fieldBefore, await region(page, 10, 10, 460, 500)), "drags and releases shoot (the field changed)");
 
-    // Hidden page: the pause window (the field at rest first).
+    // Hidden page while a shot is being aimed: the pause window opens when
+    // the page is back, and the press let go while hidden fires nothing:
+    // the launcher keeps its bubble and the next one (a shot moves the next
+    // into the launcher and draws a new next), and the field above the
+    // pause window stays as it was. The field at rest first.
     await sleep(1500);
+    const launcher = () => meanColour(page, 200, 625, 110, 60);
+    const field = () => meanColour(page, 20, 10, 440, 225);
+    const panel = () => meanColour(page, 80, 330, 36, 200);  // the pause window's body, left of its buttons
+    const launcherBefore = await launcher(), fieldBefore2 = await field();
+    const panelBefore = await panel();
+    const from = toPage(240, 420), aim = toPage(240, 150);
+    await pointerDown(page, from);
+    for (let i = 1; i <= 6; i++) {
+      await pointerMove(page, { x: from.x + ((aim.x - from.x) * i) / 6, y: from.y + ((aim.y - from.y) * i) / 6 });
+      await sleep(30);
+    }
+    await sleep(200);
+    await page.screenshot({ path: path.join(outDir, `${mode}-aim.png`) });  // the aim guide while aiming
     await page.evaluate(() => {
       Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
       Object.defineProperty(document, "hidden", { value: true, configurable: true });
       document.dispatchEvent(new Event("visibilitychange"));
     });
-    const beforePause = await region(page, 60, 200, 360, 400);
+    await sleep(100);
+    await pointerUp(page);
     await sleep(300);
     await page.evaluate(() => {
       Object.defineProperty(document, "visibilityState", { value: "visible", configurable: true });
       Object.defineProperty(document, "hidden", { value: false, configurable: true });
       document.dispatchEvent(new Event("visibilitychange"));
     });
-    await sleep(1200);
+    await sleep(1500);
     await page.screenshot({ path: path.join(outDir, `${mode}-paused.png`) });
-    // Not a check yet: the menu's and field's background animations change
-    // this region by themselves, and the pause window does not open here
-    // yet (the level's focus-loss handling is the play work's). The
-    // screenshot shows what happened.
-    void beforePause;
+    const panelAfter = await panel();
+    check(Math.min(...panelAfter) > 190 && colourDistance(panelBefore, panelAfter) > 60,
+          "a hidden page opens the pause window", `${panelBefore} -> ${panelAfter}`);
+    const launcherAfter = await launcher(), fieldAfter2 = await field();
+    check(colourDistance(launcherBefore, launcherAfter) <= 3 && colourDistance(fieldBefore2, fieldAfter2) <= 3,
+          "a press let go while hidden fires no shot",
+          `launcher ${launcherBefore} -> ${launcherAfter}, field ${fieldBefore2} -> ${fieldAfter2}`);
     const stored = await page.evaluate(() => window.localStorage.getItem("bubbles"));
     check(!!stored && stored.includes('"values"'), "settings written to the page's storage", stored ? `${stored.length} bytes` : "none");
 
-    // Reload: the settings and the stored scores are still there.
-    await page.reload({ waitUntil: "load" });
+    // Reload. Between the visits, from another page of the origin (the
+    // game closed, so nothing of its own overwrites them), what a longer
+    // game would have stored: a best score, a furthest level and a table
+    // with one good row and one damaged one (skipped, with a log line).
+    const values = (text) => { try { return JSON.parse(text).values; } catch { return {}; } };
+    const storedValues = values(stored);
+    check("SavedRun" in storedValues, "the run in play is saved", Object.keys(storedValues).join(" "));
+    const settingKeys = Object.keys(storedValues).filter((k) => /sound|music|aimguide/i.test(k));
+    console.log(`note ${mode}: settings keys stored: ${settingKeys.join(" ") || "(none: the game keeps no sound or aim guide key yet)"}`);
+    await page.goto(new URL("manifest.webmanifest", url).href, { waitUntil: "load" });
+    await page.evaluate(() => {
+      const slot = JSON.parse(window.localStorage.getItem("bubbles"));
+      slot.values.HIGHSCORES_0 = 4321;
+      slot.values.FurthestLevel = Math.max(3, slot.values.FurthestLevel || 0);
+      window.localStorage.setItem("bubbles", JSON.stringify(slot));
+      window.localStorage.setItem("bubbles-highscores", JSON.stringify({ format: 1, rows: [
+        { name: "WEBTEST", score: 4321, level: 3, date: 1700000000 },
+        { name: "damaged", score: "many", level: 1, date: 1 }] }));
+    });
+    const seeded = await page.evaluate(() => window.localStorage.getItem("bubbles"));
+    const logLines = [];
+    const onConsole = (m) => logLines.push(m.text());
+    page.on("console", onConsole);
+    const verbose = new URL(url);
+    verbose.searchParams.set("verbose", "");
+    await page.goto(verbose.href, { waitUntil: "load" });
     await page.waitForFunction("window.bubblesFirstFrame", { timeout: 30000 });
     await sleep(1500);
     await page.screenshot({ path: path.join(outDir, `${mode}-reloaded.png`) });
-    const after = await page.evaluate(() => window.localStorage.getItem("bubbles"));
-    const id = (text) => { try { return JSON.parse(text).values["engine.deviceId"]; } catch { return undefined; } };
-    check(!!id(stored) && id(after) === id(stored), "the stored install id survives a reload", id(after));
+    const after = values(await page.evaluate(() => window.localStorage.getItem("bubbles")));
+    // What the game rewrites at every start (its clocks) may differ.
+    const changed = Object.entries(values(seeded))
+      .filter(([k, v]) => !["LastTimes", "logTime"].includes(k) && JSON.stringify(after[k]) !== JSON.stringify(v))
+      .map(([k]) => k);
+    check(changed.length === 0 && after.HIGHSCORES_0 === 4321 && after.FurthestLevel >= 3 && "SavedRun" in after,
+          "the settings, best score and saved run survive a reload", changed.length ? `changed: ${changed.join(" ")}` : `${Object.keys(after).length} keys`);
+    const table = await page.evaluate(() => window.localStorage.getItem("bubbles-highscores"));
+    check(!!table && table.includes("WEBTEST"), "the score table's own item survives a reload", table ? `${table.length} bytes` : "none");
+    // The saved run adds "continue" above "play game": the menu's buttons
+    // move down.
+    await tap(page, 240, 380);  // "high score"
+    await sleep(1200);
+    await page.screenshot({ path: path.join(outDir, `${mode}-high.png`) });
+    const storedRow = await highRow(), storedBest = await highBest(), storedBack = await backButton();
+    check(colourDistance(emptyBack, storedBack) <= 6 && colourDistance(emptyRow, storedRow) > 8 &&
+          colourDistance(emptyBest, storedBest) > 4, "the high page draws the stored table and best score",
+          `back ${emptyBack} -> ${storedBack}, row ${emptyRow} -> ${storedRow}, best ${emptyBest} -> ${storedBest}`);
+    check(logLines.some((l) => l.includes("skips 1 damaged row")), "a damaged stored row is skipped with a log line");
+    page.off("console", onConsole);
+    await tap(page, 240, 567);  // "back menu"
+    await sleep(1200);
 
-    // Play budget: the main thread's share of each frame in a level.
-    await tap(page, 240, 260);  // "play game"
+    // Play budget: the main thread's share of each frame in a level (the
+    // saved run, continued).
+    await tap(page, 240, 224);  // "continue"
     await sleep(2000);
     const s0 = await page.evaluate("window.bubblesStats");
     const t0 = Date.now();

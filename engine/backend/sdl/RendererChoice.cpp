@@ -32,4 +32,10 @@ bool hasGpuDevice(const std::filesystem::path& devices) {
     return false;
 }
 
+bool tryAcceleratedRenderer(std::string_view videoDriver, const char* requestedDriver, const std::filesystem::path& devices) {
+    if (requestedDriver && *requestedDriver) return true;
+    if (videoDriver == "emscripten") return true;
+    return hasGpuDevice(devices);
+}
+
 }  // namespace Engine::Sdl

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -139,10 +140,11 @@ bool SdlBackend::Impl::open() {
 
     // Linear filtering for every texture made from here on.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // Without a GPU, OpenGL would be Mesa's software one: not even tried
-    // (engine/backend/sdl/RendererChoice.hpp).
+    // Without a GPU, OpenGL would be Mesa's software one: not even tried,
+    // except in the browser (engine/backend/sdl/RendererChoice.hpp).
     const char* requested = SDL_getenv("SDL_RENDER_DRIVER");
-    const bool tryAccelerated = (requested && *requested) || hasGpuDevice();
+    const char* videoDriver = SDL_GetCurrentVideoDriver();
+    const bool tryAccelerated = tryAcceleratedRenderer(videoDriver ? videoDriver : "", requested);
     if (!tryAccelerated) {
         Log::message("SDL backend: no GPU device here; drawing with SDL's software renderer (SDL_RENDER_DRIVER chooses another)");
     }
@@ -169,6 +171,10 @@ bool SdlBackend::Impl::open() {
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer.get(), &info);
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0 && std::string_view(videoDriver ? videoDriver : "") == "emscripten") {
+        Log::warning("SDL backend: the browser gave no WebGL; SDL's software renderer draws the page at CSS pixels, "
+                     "a corner of the canvas on a high-density screen");
+    }
     // The software renderer accepts the vsync flag but cannot wait for the
     // display: only an accelerated one paces by itself.
     vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;

@@ -2,6 +2,7 @@
 // The failure texts of the HTTP client. They are libcurl's own texts for
 // the same failures, so a log line reads the same whichever engine ran the
 // request: the plain wire (Wire.hpp) or libcurl (CurlApi.hpp).
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,15 @@ inline std::string timedOut(long totalMs, std::string_view more) {
     return std::string(kTimeout) + " (Operation timed out after " + std::to_string(totalMs) + " milliseconds" +
            std::string(more) + ")";
 }
+
+// The connect timeout's text, libcurl's wording.
+inline std::string connectTimedOut(long connectMs) {
+    return std::string(kTimeout) + " (Connection timed out after " + std::to_string(connectMs) + " milliseconds)";
+}
+
+// An answer whose body passed the cap, and an answer of another status
+// than 2xx.
+inline std::string tooLarge(std::size_t cap) { return "the answer is larger than " + std::to_string(cap) + " bytes"; }
+inline std::string httpStatus(long status) { return "HTTP status " + std::to_string(status); }
 
 }  // namespace Engine::HttpInternal

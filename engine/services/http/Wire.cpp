@@ -62,7 +62,7 @@ Wire::State Wire::step(short revents, Clock::time_point now) {
     State s = advance(revents);
     if (s != State::Working) return s;
     if (!connected_ && now >= connectBy_) {
-        return fail(std::string(kTimeout) + " (Connection timed out after " + std::to_string(connectMs_) + " milliseconds)");
+        return fail(connectTimedOut(connectMs_));
     }
     if (now >= finishBy_) {
         std::string more = " with " + std::to_string(sink_.body.size()) + " bytes received";

@@ -58,6 +58,7 @@ PrefsSlot localStorageSlot(const std::string& item) {
         return std::string(text.get());
     };
     slot.write = [item](const std::string& text) { return bubbles_storage_set(item.c_str(), text.c_str()) != 0; };
+    slot.sibling = [item](const std::string& suffix) { return localStorageSlot(item + "-" + suffix); };
     return slot;
 }
 

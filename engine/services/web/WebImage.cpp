@@ -1,9 +1,8 @@
 // PNG decoding and encoding in the browser build, where there is no libpng:
 // Debian's header-only stb_image and stb_image_write (libstb-dev), with the
-// same limits and log lines as the desktop's (Image.hpp). The size limits
-// are checked from the header (stbi_info_from_memory) before any pixel
-// memory is reserved.
-#include <cstring>
+// same checks before decoding as the desktop's (Image::acceptableFile and
+// acceptableSize, Image.cpp). The size limits are checked from the header
+// (stbi_info_from_memory) before any pixel memory is reserved.
 #include <string>
 
 #include "core/Log.hpp"
@@ -22,29 +21,15 @@ using Tavolin::Core::Utils::Log;
 
 std::optional<Image> Image::decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
                                       std::string_view what) {
+    if (!acceptableFile(bytes, limits, what)) return std::nullopt;
     const std::string name(what);
-    if (bytes.size() > limits.maxFileBytes) {
-        Log::warning("Image: " + name + " refused: " + std::to_string(bytes.size()) + " bytes is over the limit of " +
-                     std::to_string(limits.maxFileBytes));
-        return std::nullopt;
-    }
-    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) {
-        Log::warning("Image: " + name + " refused: not a PNG file");
-        return std::nullopt;
-    }
     const int size = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &channels)) {
         Log::warning("Image: " + name + " refused: " + stbi_failure_reason());
         return std::nullopt;
     }
-    if (w <= 0 || h <= 0 || static_cast<std::uint32_t>(w) > limits.maxWidth ||
-        static_cast<std::uint32_t>(h) > limits.maxHeight || std::size_t(w) * std::size_t(h) > limits.maxPixels) {
-        Log::warning("Image: " + name + " refused: " + std::to_string(w) + "x" + std::to_string(h) +
-                     " is over the size limit");
-        return std::nullopt;
-    }
+    if (!acceptableSize(w, h, limits, what)) return std::nullopt;
     std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
         stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, static_cast<int>(kChannels)), &stbi_image_free);
     if (!pixels) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.hpp"
+#include "engine/services/web/WebScoreTable.hpp"
 
 namespace Engine {
 using Tavolin::Core::Utils::Log;
@@ -70,6 +71,17 @@ std::string WebPrefs::encode(const MemoryPrefs::Entries& values, bool& lossy) {
         lossy = true;
         return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
+}
+
+std::unique_ptr<ScoreTable> WebPrefs::openScoreTable() const {
+    PrefsSlot scores;
+    if (slot_.sibling) {
+        scores = slot_.sibling("highscores");
+    } else {
+        scores.available = false;
+        scores.describe = "the score table's storage beside " + slot_.describe;
+    }
+    return std::make_unique<WebScoreTable>(std::move(scores));
 }
 
 void WebPrefs::setInt(std::string_view key, int value) {

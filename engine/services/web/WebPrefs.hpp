@@ -15,6 +15,7 @@
 // the user) gives one log line; the game goes on with the values in memory,
 // which hold for the session, as the Prefs contract asks.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,22 +32,23 @@ struct PrefsSlot {
     // Whether the storage can be used at all (probed once, at the start).
     bool available = true;
     std::string describe;  // for log lines: "localStorage 'bubbles'"
+    // Another slot of the same storage, named after this one and `suffix`
+    // (the score table's); empty where there is none.
+    std::function<PrefsSlot(const std::string& suffix)> sibling;
 };
 
-class WebPrefs final : public Prefs {
+class WebPrefs final : public ForwardingPrefs {
 public:
     explicit WebPrefs(PrefsSlot slot);
-
-    bool hasKey(std::string_view key) const override { return memory_.hasKey(key); }
-    int getInt(std::string_view key, int defaultValue = 0) const override { return memory_.getInt(key, defaultValue); }
-    std::string getString(std::string_view key, std::string_view defaultValue = {}) const override {
-        return memory_.getString(key, defaultValue);
-    }
 
     void setInt(std::string_view key, int value) override;
     void setString(std::string_view key, std::string_view value) override;
     void deleteKey(std::string_view key) override;
     void deleteAll() override;
+
+    // The score table in a slot of its own beside this one
+    // (WebScoreTable.hpp): "<item>-highscores".
+    std::unique_ptr<ScoreTable> openScoreTable() const override;
 
     // Whether the values reach the storage (false: this session only).
     bool persistent() const noexcept { return persistent_; }
@@ -58,6 +60,7 @@ public:
     static bool decode(const std::string& text, MemoryPrefs& into, const std::string& what);
 
 protected:
+    const Prefs& readsFrom() const override { return memory_; }
     void beginBatch() override { ++batchDepth_; }
     void endBatch() override;
 

@@ -1,5 +1,6 @@
 // Mesa's software OpenGL is given up for SDL's software renderer, a GPU's
-// OpenGL and every renderer the player named are kept.
+// OpenGL and every renderer the player named are kept; in the browser the
+// page's WebGL is always asked for.
 #include "engine/backend/sdl/RendererChoice.hpp"
 
 #include <gtest/gtest.h>
@@ -64,4 +65,28 @@ TEST(RendererChoice, AGpuIsARenderNodeOrAnNvidiaDevice) {
     }
     fs::remove_all(root);
     EXPECT_FALSE(Engine::Sdl::hasGpuDevice(root));  // no such folder
+}
+
+TEST(RendererChoice, TheBrowserAlwaysAsksForWebGlAndADesktopOnlyWithAGpuOrANamedDriver) {
+    namespace fs = std::filesystem;
+    // A device folder without a GPU, as on a machine without one and in the
+    // page's virtual file system.
+    const fs::path none = fs::temp_directory_path() / ("bubbles-nodev-" + std::to_string(::getpid()));
+    fs::remove_all(none);
+    fs::create_directories(none);
+    struct Case {
+        const char* video;
+        const char* requested;
+        bool accelerated;
+    };
+    const Case cases[] = {
+        {"emscripten", nullptr, true}, {"emscripten", "", true},  {"emscripten", "software", true},
+        {"x11", nullptr, false},       {"wayland", "", false},    {"x11", "opengl", true},
+        {"dummy", nullptr, false},     {"", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Engine::Sdl::tryAcceleratedRenderer(c.video, c.requested, none), c.accelerated)
+            << c.video << " / " << (c.requested ? c.requested : "(unset)");
+    }
+    fs::remove_all(none);
 }
