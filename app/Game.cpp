@@ -223,6 +223,9 @@ bool Game::start() {
 #else
             artCache.prepare(art_, names, std::clamp(usableCores(), kWorker == std::launch::async ? 2u : 1u, 4u));
 #endif
+            // Measuring a font opens it: here, while the window opens.
+            fontWidths_[0] = art_.glyphWidths("font1");
+            fontWidths_[1] = art_.glyphWidths("font2");
         });
         // Without threads the job runs here, before its results are asked for.
         if (kWorker != std::launch::async) menuArt_.wait();
@@ -306,7 +309,10 @@ bool Game::start() {
     services_.emplace(
         Engine::Services{settings_->files, prefs, device, http_, host, *backend_, *audio_, session_.trace()});
     game_ = std::make_unique<GameScene>(*services_, [this](std::string_view font) {
-        if (menuArt_.valid()) menuArt_.wait();  // the workers are done with the library
+        if (menuArt_.valid()) {
+            menuArt_.wait();  // the workers are done with the library
+            if (font == "font1" || font == "font2") return fontWidths_[font == "font1" ? 0 : 1];
+        }
         return art_.glyphWidths(font);
     });
 
