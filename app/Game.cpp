@@ -352,6 +352,14 @@ void Game::soundsReady() {
         if (SoundManage* fx = st->Sound.get()) fx->clipsArrived();
         if (MusicManage* music = st->Music.get()) music->clipsArrived();
     }
+#ifndef __EMSCRIPTEN__
+    // The start-up's workers are done: what they freed (the scene files'
+    // text, the picture cache's pixels once uploaded, the sounds' drafts)
+    // sits in their malloc arenas, which this thread's later allocations do
+    // not draw from. Handed back to the system now, it is not part of the
+    // peak that play adds to.
+    malloc_trim(0);
+#endif
 }
 
 void Game::frame(long long index) {
@@ -367,7 +375,11 @@ void Game::frame(long long index) {
         // silent).
         if (laterAudio_) laterAudio_->openDevice();
     }
-    if (index == kSoundsFrame) sounds_ = std::async(kWorker, Engine::Sdl::artSounds);
+    // Without a sound device every play is dropped: the sounds would only
+    // take memory (the players keep their silent placeholders).
+    if (index == kSoundsFrame && !(laterAudio_ && !laterAudio_->hasDevice())) {
+        sounds_ = std::async(kWorker, Engine::Sdl::artSounds);
+    }
     soundsReady();
     if (backend_->takeFocusLoss()) {
         session_.focusLost(game_->scene());
