@@ -352,14 +352,6 @@ void Game::soundsReady() {
         if (SoundManage* fx = st->Sound.get()) fx->clipsArrived();
         if (MusicManage* music = st->Music.get()) music->clipsArrived();
     }
-#ifndef __EMSCRIPTEN__
-    // The start-up's workers are done: what they freed (the scene files'
-    // text, the picture cache's pixels once uploaded, the sounds' drafts)
-    // sits in their malloc arenas, which this thread's later allocations do
-    // not draw from. Handed back to the system now, it is not part of the
-    // peak that play adds to.
-    malloc_trim(0);
-#endif
 }
 
 void Game::frame(long long index) {
@@ -381,6 +373,17 @@ void Game::frame(long long index) {
         sounds_ = std::async(kWorker, Engine::Sdl::artSounds);
     }
     soundsReady();
+#ifndef __EMSCRIPTEN__
+    // Once the start-up's workers are done (the sounds arrived, or none are
+    // made): what they freed (the scene files' text, the picture cache's
+    // pixels, the sounds' drafts) sits in their malloc arenas, which this
+    // thread's later allocations do not draw from. Handed back to the
+    // system, it is not part of the peak that play adds to.
+    if (!trimmed_ && index > kSoundsFrame && !sounds_.valid()) {
+        malloc_trim(0);
+        trimmed_ = true;
+    }
+#endif
     if (backend_->takeFocusLoss()) {
         session_.focusLost(game_->scene());
         if (Stage* s = game_->stage()) s->OnApplicationFocus(false);

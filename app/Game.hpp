@@ -88,6 +88,7 @@ private:
     // The two bitmap fonts' advances ("font1", "font2"), measured by that
     // worker once the pictures are made: the scene's start only reads them.
     std::vector<float> fontWidths_[2];
+    bool trimmed_ = false;  // the workers' freed memory handed back
     std::future<std::unique_ptr<Settings>> openSettings_;
     std::future<std::vector<Engine::Audio::AudioClip>> sounds_;
 
