@@ -223,6 +223,9 @@ bool Game::start() {
 #else
             artCache.prepare(art_, names, std::clamp(usableCores(), kWorker == std::launch::async ? 2u : 1u, 4u));
 #endif
+            // Measuring a font opens it: here, while the window opens.
+            fontWidths_[0] = art_.glyphWidths("font1");
+            fontWidths_[1] = art_.glyphWidths("font2");
         });
         // Without threads the job runs here, before its results are asked for.
         if (kWorker != std::launch::async) menuArt_.wait();
@@ -306,7 +309,10 @@ bool Game::start() {
     services_.emplace(
         Engine::Services{settings_->files, prefs, device, http_, host, *backend_, *audio_, session_.trace()});
     game_ = std::make_unique<GameScene>(*services_, [this](std::string_view font) {
-        if (menuArt_.valid()) menuArt_.wait();  // the workers are done with the library
+        if (menuArt_.valid()) {
+            menuArt_.wait();  // the workers are done with the library
+            if (font == "font1" || font == "font2") return fontWidths_[font == "font1" ? 0 : 1];
+        }
         return art_.glyphWidths(font);
     });
 
@@ -361,8 +367,23 @@ void Game::frame(long long index) {
         // silent).
         if (laterAudio_) laterAudio_->openDevice();
     }
-    if (index == kSoundsFrame) sounds_ = std::async(kWorker, Engine::Sdl::artSounds);
+    // Without a sound device every play is dropped: the sounds would only
+    // take memory (the players keep their silent placeholders).
+    if (index == kSoundsFrame && !(laterAudio_ && !laterAudio_->hasDevice())) {
+        sounds_ = std::async(kWorker, Engine::Sdl::artSounds);
+    }
     soundsReady();
+#ifndef __EMSCRIPTEN__
+    // Once the start-up's workers are done (the sounds arrived, or none are
+    // made): what they freed (the scene files' text, the picture cache's
+    // pixels, the sounds' drafts) sits in their malloc arenas, which this
+    // thread's later allocations do not draw from. Handed back to the
+    // system, it is not part of the peak that play adds to.
+    if (!trimmed_ && index > kSoundsFrame && !sounds_.valid()) {
+        malloc_trim(0);
+        trimmed_ = true;
+    }
+#endif
     if (backend_->takeFocusLoss()) {
         session_.focusLost(game_->scene());
         if (Stage* s = game_->stage()) s->OnApplicationFocus(false);

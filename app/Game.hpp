@@ -85,6 +85,10 @@ private:
     std::promise<std::optional<std::vector<Engine::SceneDescription>>> readFiles_;
     std::future<std::optional<std::vector<Engine::SceneDescription>>> sceneFiles_;
     std::future<void> menuArt_;
+    // The two bitmap fonts' advances ("font1", "font2"), measured by that
+    // worker once the pictures are made: the scene's start only reads them.
+    std::vector<float> fontWidths_[2];
+    bool trimmed_ = false;  // the workers' freed memory handed back
     std::future<std::unique_ptr<Settings>> openSettings_;
     std::future<std::vector<Engine::Audio::AudioClip>> sounds_;
 

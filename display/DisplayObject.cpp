@@ -31,9 +31,14 @@ double DisplayObject::now() const { return node().scene().time(); }
 void DisplayObject::onUpdate() {
     if (display_mc_runing) {
         DoMcEnterEvent();
-    } else {
+    } else if (!keepsUpdating_) {
         sleepHooks(kUpdate);  // until an enter-frame listener comes
     }
+}
+
+void DisplayObject::keepsUpdating(bool on) {
+    keepsUpdating_ = on;
+    if (on) wakeHooks(kUpdate);
 }
 
 void DisplayObject::onEndOfLife() {

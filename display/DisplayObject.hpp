@@ -25,8 +25,9 @@
 // since the last event and if so dispatches "enterframe": at most one event
 // per engine frame, missed intervals not made up. The first frame after the
 // listener is added only takes the reference time. Without the listener the
-// update hook sleeps (see Engine::Behaviour): a subclass that overrides
-// onUpdate() for work of its own every frame must not call this class's.
+// update hook sleeps (see Engine::Behaviour), unless the object keeps
+// updating (keepsUpdating): a subclass with work of its own every frame sets
+// that once and calls this class's onUpdate() from its own, like any other.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -186,6 +187,10 @@ public:
     double framespeed() const { return display_mc_speed; }
     void framespeed(double seconds) { display_mc_speed = seconds; }
     void DoMcEnterEvent();
+    // Whether the update hook runs every frame, with or without an
+    // enter-frame listener (off: it sleeps while there is none).
+    bool keepsUpdating() const { return keepsUpdating_; }
+    void keepsUpdating(bool on);
 
     void Dispose();
 
@@ -234,6 +239,7 @@ private:
     // Set while the engine's end-of-life hook runs: the node is going, and
     // saying so in the log would only be noise.
     bool inEndOfLife_ = false;
+    bool keepsUpdating_ = false;
     // Which of its pool's templates this object was made from (-1: made
     // without the pool).
     int poolKind_ = -1;

@@ -62,7 +62,9 @@ std::uint64_t dealSeed(Tavolin::Core::Utils::Pcg32& source) {
 }  // namespace
 
 MainPage::MainPage(Engine::Node& node)
-    : PageInterface(node), _dealRandom(dealSeed(node.scene().random())), _assembly(*this, node, _dealRandom, kOwner) {}
+    : PageInterface(node), _dealRandom(dealSeed(node.scene().random())), _assembly(*this, node, _dealRandom, kOwner) {
+    keepsUpdating(true);  // held keys turn the launcher
+}
 
 MainPage::~MainPage() = default;
 
@@ -500,9 +502,7 @@ void MainPage::pauseOnceIdle() {
 }
 
 void MainPage::onUpdate() {
-    // Every frame (held keys turn the launcher): the base's enter-frame step
-    // run here, since the base's own update would put this one to sleep.
-    if (display_mc_runing) DoMcEnterEvent();
+    PageInterface::onUpdate();
     if (_pauseWhenIdle) pauseOnceIdle();
     if (!playing()) {
         _keys.reset();

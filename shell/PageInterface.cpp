@@ -1,6 +1,7 @@
 #include "shell/PageInterface.hpp"
 
 #include "core/Log.hpp"
+#include "core/TypeCast.hpp"
 #include "data/GameData.hpp"
 #include "display/DisplayObjectContainer.hpp"
 #include "display/ImageText.hpp"
@@ -50,7 +51,7 @@ bool PageInterface::OnKey(const Engine::KeyEvent& event) {
 
 WindowsBase* PageInterface::keyWindow() const {
     for (int i = numChildren() - 1; i >= 0; --i) {
-        auto* w = dynamic_cast<WindowsBase*>(getChildAt(i));
+        auto* w = TypeCast::to<WindowsBase>(getChildAt(i));  // every frame: the remembered cast
         if (w && w->takesKeys()) return w;
     }
     return nullptr;

@@ -46,6 +46,7 @@ namespace Para = Tavolin::Core::Display::Para;
 
 Stage::Stage(Engine::Node& node) : DisplayObjectContainer(node), keyFocus_(std::make_unique<KeyFocus>(node.scene())) {
     setRole(Role::Stage);
+    keepsUpdating(true);  // the focus ring follows every frame
 }
 
 Stage::~Stage() = default;
@@ -242,10 +243,7 @@ KeyButtons* Stage::keyButtons() const {
 }
 
 void Stage::onUpdate() {
-    // The stage's update never sleeps (the focus ring follows every frame),
-    // so it does not call the base, which would put it to sleep without an
-    // enter-frame listener; it runs the base's enter-frame step itself.
-    if (display_mc_runing) DoMcEnterEvent();
+    DisplayObjectContainer::onUpdate();
     if (keyFocus_) keyFocus_->update(keyButtons());
 }
 

@@ -165,6 +165,43 @@ TEST_F(DisplayList, OneEnterFrameListenerAndAnyRemovalStopsIt) {
     EXPECT_EQ(d.framerate(), 25);
 }
 
+// A subclass with work of its own every frame calls the base's update.
+struct Ticking : DisplayObject {
+    using DisplayObject::DisplayObject;
+    int updates = 0;
+    void onUpdate() override {
+        DisplayObject::onUpdate();
+        ++updates;
+    }
+};
+
+TEST_F(DisplayList, AnObjectThatKeepsUpdatingIsUpdatedEveryFrameAndStillPacesItsEnterFrame) {
+    for (const bool keeps : {false, true}) {
+        SCOPED_TRACE(keeps);
+        auto& d = make<Ticking>();
+        d.keepsUpdating(keeps);
+        EXPECT_EQ(d.keepsUpdating(), keeps);
+        steps(4);
+        // Without the flag or a listener the hook sleeps after its first call.
+        EXPECT_EQ(d.updates, keeps ? 4 : 1);
+        Counter counter;
+        d.addEventListener(Event::ENTER_FRAME, handler<&Counter::tick>(&counter));
+        steps(5);  // 50 a second at 60 frames: every second frame after the first
+        EXPECT_EQ(counter.n, 2);
+        d.removeEventListener(Event::ENTER_FRAME, handler<&Counter::tick>(&counter));
+        const int before = d.updates;
+        steps(3);
+        EXPECT_EQ(d.updates - before, keeps ? 3 : 1);
+        d.Dispose();
+    }
+    // Set later, the flag wakes a sleeping hook.
+    auto& late = make<Ticking>();
+    steps(2);
+    late.keepsUpdating(true);
+    steps(2);
+    EXPECT_EQ(late.updates, 3);
+}
+
 TEST_F(DisplayList, SizeScaleAndRotation) {
     auto& d = make<DisplayObject>();
     EXPECT_EQ(d.width(), 0);

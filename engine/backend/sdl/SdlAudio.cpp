@@ -154,6 +154,10 @@ struct SdlAudio::State {
         Log::warning("no sound device: playing muted");
         phase = Phase::Failed;
         mixer.clear();  // what waited for the device never sounds
+        // Nothing will open a device from here on: the subsystem goes, and
+        // with it SDL's device watch (a thread that reads the sound
+        // system's configuration anew every few seconds, for nothing).
+        audio.reset();
     }
 
     void close() {

@@ -71,7 +71,10 @@ struct SdlBackend::Impl {
     // window, then the video subsystem.
     Subsystem video{SDL_INIT_VIDEO | SDL_INIT_EVENTS};
     // Controllers are optional: without the subsystem the keyboard plays.
-    Subsystem pads{SDL_INIT_GAMECONTROLLER};
+    // Started once the first frame is out (looking for them reads the
+    // system's device lists, which the first frame need not wait for);
+    // SDL then reports the ones already plugged in as added.
+    std::optional<Subsystem> pads;
     WindowPtr window;
     RendererPtr renderer;
     TextureCache textures;
@@ -345,6 +348,7 @@ bool SdlBackend::takeFocusLoss() {
 }
 
 double SdlBackend::beginFrame() {
+    if (!impl_->pads && impl_->framesEnded > 0) impl_->pads.emplace(SDL_INIT_GAMECONTROLLER);
     impl_->pending.clear();
     impl_->pendingKeys.clear();
     impl_->pendingText.clear();
@@ -402,7 +406,8 @@ void SdlBackend::endFrame(const Scene& scene) {
     }
     if (impl_->lastRedraw != Redraw::Nothing) SDL_RenderPresent(r);
     // The first frame goes out at once: there is no rhythm to keep yet.
-    if (impl_->options.paced && impl_->framesEnded++ > 0) impl_->pace();
+    const bool firstEnded = impl_->framesEnded++ == 0;
+    if (impl_->options.paced && !firstEnded) impl_->pace();
 }
 
 SdlBackend::Redraw SdlBackend::lastRedraw() const { return impl_->lastRedraw; }
