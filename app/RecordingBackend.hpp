@@ -26,6 +26,7 @@ public:
     bool fullscreen() const override { return inner_->fullscreen(); }
     bool setFullscreen(bool on) override { return inner_->setFullscreen(on); }
     void requestQuit() override { inner_->requestQuit(); }
+    bool canQuit() const override { return inner_->canQuit(); }
 
 private:
     std::unique_ptr<Engine::Backend> inner_;

@@ -35,6 +35,7 @@ public:
     bool fullscreen() const override { return inner_->fullscreen(); }
     bool setFullscreen(bool on) override { return inner_->setFullscreen(on); }
     void requestQuit() override;
+    bool canQuit() const override { return inner_->canQuit(); }
 
 private:
     std::unique_ptr<Engine::Backend> inner_;

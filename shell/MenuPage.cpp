@@ -102,6 +102,9 @@ void MenuPage::OnInit(int pageIndex) {
     }
     // Off after it was added (adding a child puts it on).
     if (SimpleButton* b = ContinueButton.get(); b && !kept) b->node().setActive(false);
+    // Where the game cannot end itself (a browser tab), a quit button would
+    // only freeze the page; the focus ring skips it with it.
+    if (SimpleButton* b = QuitButton.get(); b && !platformCanQuit()) b->node().setActive(false);
 
     PageParts::addLabel(*this, ContinueTxt.get(), "Continue", PageParts::buttonLabel(17));
     showPlayLabel();
@@ -243,6 +246,11 @@ void MenuPage::HighHandle() {
 void MenuPage::HelpHandle() {
     PageParts::playButtonSound(*this);
     if (Stage* s = Stage::of(*this)) s->GoToPage(GameConfig::HELP_INDEX);
+}
+
+bool MenuPage::platformCanQuit() {
+    Engine::Scene& scene = node().scene();
+    return !scene.hasServices() || scene.services().backend.canQuit();
 }
 
 void MenuPage::QuitHandle() {

@@ -79,6 +79,7 @@ public:
     void HighHandle();
     void HelpHandle();
     void QuitHandle();
+    bool platformCanQuit();
     void SettingsHandle();
     void LevelDownHandle();
     void LevelUpHandle();

@@ -34,7 +34,10 @@
 //   setStickX. Controllers may come and go while the game runs.
 // - setFullscreen(on) switches the window between full screen and a
 //   window (false where there is no window); requestQuit() asks the backend
-//   to end the game, as closing the window would.
+//   to end the game, as closing the window would. canQuit() is false where
+//   the game cannot end itself (a browser page lives until its tab is
+//   closed: ending the frame loop there would only freeze the picture), so
+//   no button offers it.
 // - devicePixels() is the size in device pixels of what the game is shown
 //   on: the window's drawable (twice its size on a 2x HiDPI screen), the
 //   headless backend's screen size. The scene's screen size is what input
@@ -64,6 +67,7 @@ public:
     virtual bool fullscreen() const { return false; }
     virtual bool setFullscreen(bool /*on*/) { return false; }
     virtual void requestQuit() = 0;
+    virtual bool canQuit() const { return true; }
 };
 
 }  // namespace Engine

@@ -144,6 +144,31 @@ TEST_F(KeysTest, QuitOnTheMenuByEscapeByBAndByItsButton) {
     }
 }
 
+// A platform that cannot end the game (a browser tab) shows no quit button:
+// the ring passes it by, and Escape, B or a tap where it was end nothing.
+class NoQuitKeysTest : public KeysTest {
+protected:
+    void screenSizeForRun(Engine::HeadlessBackend& b) override { b.setCanQuit(false); }
+};
+
+TEST_F(NoQuitKeysTest, TheMenuOffersNoQuitWhereThePlatformCannotQuit) {
+    MenuPage* menu = pageAs<MenuPage>();
+    ASSERT_NE(menu, nullptr);
+    SimpleButton* quit = menu->QuitButton.get();
+    ASSERT_NE(quit, nullptr);
+    EXPECT_FALSE(quit->node().activeInHierarchy());
+    key(Key::Down);  // shows the ring on play
+    for (int i = 0; i < 8; ++i) {
+        key(Key::Down);
+        EXPECT_NE(focus().ringButton(), quit);
+    }
+    for (Key k : {Key::Escape, Key::PadB}) key(k);
+    tap(*quit);
+    settle();
+    EXPECT_FALSE(headless->quitRequested());
+    EXPECT_EQ(pageIndex(), GameConfig::MENU_INDEX);
+}
+
 // The ring: hidden for the pointer, shown by the first key on the first
 // button, moved both ways by keys and by the stick, wrapping at the ends,
 // and gone again with a pointer press.

@@ -46,6 +46,9 @@ public:
     void release(float x, float y) { queue(PointerEvent::Kind::Release, x, y); }
 
     void requestQuit() override { quit_ = true; }
+    bool canQuit() const override { return canQuit_; }
+    // Tests stand in for a platform that cannot quit (the browser).
+    void setCanQuit(bool can) { canQuit_ = can; }
     bool takeFocusLoss() override { return std::exchange(focusLost_, false); }
     // Full screen is only a flag here: the game's own switch can be tested.
     bool fullscreen() const override { return fullscreen_; }
@@ -86,6 +89,7 @@ private:
     bool fullscreen_ = false;
     std::map<std::string, Image, std::less<>> textures_;
     bool quit_ = false;
+    bool canQuit_ = true;
 };
 
 }  // namespace Engine

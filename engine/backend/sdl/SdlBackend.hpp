@@ -77,6 +77,9 @@ public:
     bool fullscreen() const override;
     bool setFullscreen(bool on) override;
     void requestQuit() override { quit_ = true; }
+#ifdef __EMSCRIPTEN__
+    bool canQuit() const override { return false; }
+#endif
 
     // SDL's name of the renderer in use ("software", "opengl", ...).
     std::string rendererName() const;
