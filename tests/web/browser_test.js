@@ -3,7 +3,9 @@
 //
 //   node tests/web/browser_test.js URL OUTDIR [phone|desktop]
 //
-// phone: 390 x 844 at pixel ratio 3 with touch; desktop: 1280 x 900 with the
+// phone: 390 x 844 at pixel ratio 3 (BUBBLES_WEB_PHONE_RATIO sets another, to
+// tell the game's cost from the browser's fill of a 3x canvas) with touch;
+// desktop: 1280 x 900 with the
 // mouse. The page loads and draws its first menu frame (at the device's
 // pixels, no scroll); the sound switch and "play game" answer taps; drags
 // and releases shoot; a shot aimed (the aim guide on screen) and let go
@@ -27,7 +29,7 @@ if (!url || !outDir) {
 fs.mkdirSync(outDir, { recursive: true });
 const phone = mode === "phone";
 const viewport = phone
-  ? { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }
+  ? { width: 390, height: 844, deviceScaleFactor: Number(process.env.BUBBLES_WEB_PHONE_RATIO || 3), isMobile: true, hasTouch: true }
   : { width: 1280, height: 900, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
