@@ -162,6 +162,18 @@ async function framesAfter(page, ms) {
     await sleep(800);
     check(differs(soundIcon, await region(page, 405, 630, 75, 75)), "sound switch turned off");
 
+    // The settings window: music two steps down (kept, and after the
+    // reload still there), then closed.
+    await tap(page, 68, 668);  // the cog
+    await sleep(1200);
+    await tap(page, 272, 286);  // music's left arrow
+    await sleep(300);
+    await tap(page, 272, 286);
+    await sleep(500);
+    await page.screenshot({ path: path.join(outDir, `${mode}-settings.png`) });
+    await tap(page, 240, 577);  // "close"
+    await sleep(1200);
+
     // Play.
     const menuMiddle = await region(page, 100, 250, 280, 250);
     await tap(page, 240, 260);  // "play game"
@@ -229,8 +241,7 @@ async function framesAfter(page, ms) {
     const values = (text) => { try { return JSON.parse(text).values; } catch { return {}; } };
     const storedValues = values(stored);
     check("SavedRun" in storedValues, "the run in play is saved", Object.keys(storedValues).join(" "));
-    const settingKeys = Object.keys(storedValues).filter((k) => /sound|music|aimguide/i.test(k));
-    console.log(`note ${mode}: settings keys stored: ${settingKeys.join(" ") || "(none: the game keeps no sound or aim guide key yet)"}`);
+    check(storedValues.MusicVolume === 80, "the settings window's music volume is stored", `MusicVolume ${storedValues.MusicVolume}`);
     await page.goto(new URL("manifest.webmanifest", url).href, { waitUntil: "load" });
     await page.evaluate(() => {
       const slot = JSON.parse(window.localStorage.getItem("bubbles"));
@@ -256,7 +267,7 @@ async function framesAfter(page, ms) {
     const changed = Object.entries(values(seeded))
       .filter(([k, v]) => !["LastTimes", "logTime"].includes(k) && JSON.stringify(after[k]) !== JSON.stringify(v))
       .map(([k]) => k);
-    check(changed.length === 0 && after.HIGHSCORES_0 === 4321 && after.FurthestLevel >= 3 && "SavedRun" in after,
+    check(changed.length === 0 && after.MusicVolume === 80 && after.HIGHSCORES_0 === 4321 && after.FurthestLevel >= 3 && "SavedRun" in after,
           "the settings, best score and saved run survive a reload", changed.length ? `changed: ${changed.join(" ")}` : `${Object.keys(after).length} keys`);
     const table = await page.evaluate(() => window.localStorage.getItem("bubbles-highscores"));
     check(!!table && table.includes("WEBTEST"), "the score table's own item survives a reload", table ? `${table.length} bytes` : "none");
