@@ -1,5 +1,7 @@
 #include "game/SavedRun.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <climits>
 #include <nlohmann/json.hpp>
 
@@ -37,15 +39,70 @@ bool readU64(const json& j, const char* key, std::uint64_t& out) {
     return true;
 }
 
+// The pieces of nlohmann's compact dump the saved run is made of, appended
+// to a string. Each writes what basic_json::dump() writes for that value.
+template <class Integer>
+void appendNumber(std::string& out, Integer v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end);
+}
+
+// A JSON string as dump() escapes it (ensure_ascii off): the quote, the
+// backslash and the control characters, the short forms where JSON has one,
+// else \u00xx in lower-case hex; every other byte as it is. The texts are
+// the level's colour names; a byte that is not UTF-8 (where the library
+// would throw) is written as it is, and the reader then drops the run with
+// its log line.
+void appendText(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c <= 0x1f) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xf];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    out += '"';
+}
+
+// A member's name and colon; first: no comma before it.
+void appendKey(std::string& out, std::string_view key, bool first = false) {
+    if (!first) out += ',';
+    appendText(out, key);
+    out += ':';
+}
+
+void appendBool(std::string& out, bool v) { out += v ? "true" : "false"; }
+
 }  // namespace
 
 SavedRun SavedRun::of(const GameLogic& logic, const Tavolin::Core::Utils::Pcg32& rulesRandom) {
     SavedRun run;
-    run.level = logic.level();
-    run.score = logic.score();
-    run.field = logic.restPoint();
-    run.random = rulesRandom.saveState();
+    run.refill(logic, rulesRandom);
     return run;
+}
+
+void SavedRun::refill(const GameLogic& logic, const Tavolin::Core::Utils::Pcg32& rulesRandom) {
+    level = logic.level();
+    score = logic.score();
+    levelStart = false;
+    logic.restPoint(field);
+    random = rulesRandom.saveState();
 }
 
 SavedRun SavedRun::atLevelStart(int level, int score, const Tavolin::Core::Utils::Pcg32& rulesRandom) {
@@ -58,22 +115,62 @@ SavedRun SavedRun::atLevelStart(int level, int score, const Tavolin::Core::Utils
 }
 
 std::string SavedRun::toText() const {
-    json cells = json::array();
-    for (const GameLogic::RestPoint::Cell& c : field.cells) cells.push_back(json::array({c.row, c.col, c.type}));
-    const json j = {
-        {"format", FORMAT},
-        {"level", level},
-        {"score", score},
-        {"levelStart", levelStart},
-        {"random", {{"state", random.state}, {"inc", random.inc}}},
-        {"row0Indented", field.row0Indented},
-        {"cells", std::move(cells)},
-        {"current", field.current},
-        {"upcoming", field.upcoming},
-        {"numMissed", field.numMissed},
-        {"missesUntilNewRow", field.missesUntilNewRow},
-    };
-    return j.dump();
+    std::string text;
+    writeText(text);
+    return text;
+}
+
+void SavedRun::writeText(std::string& out) const {
+    out.clear();
+    // Room for the whole text at once, and at first for a full field of a
+    // level (about 2 KiB), so a string kept between saves is sized once: a
+    // cell takes at most 30 bytes besides its colour name, the rest under
+    // 320.
+    std::size_t need = 320 + field.current.size() + field.upcoming.size();
+    for (const GameLogic::RestPoint::Cell& c : field.cells) need += 30 + c.type.size();
+    out.reserve(std::max<std::size_t>(need, 4096));
+    // The members in the order dump() writes them: an object's keys sorted.
+    out += '{';
+    appendKey(out, "cells", true);
+    out += '[';
+    for (std::size_t i = 0; i < field.cells.size(); ++i) {
+        const GameLogic::RestPoint::Cell& c = field.cells[i];
+        if (i > 0) out += ',';
+        out += '[';
+        appendNumber(out, c.row);
+        out += ',';
+        appendNumber(out, c.col);
+        out += ',';
+        appendText(out, c.type);
+        out += ']';
+    }
+    out += ']';
+    appendKey(out, "current");
+    appendText(out, field.current);
+    appendKey(out, "format");
+    appendNumber(out, FORMAT);
+    appendKey(out, "level");
+    appendNumber(out, level);
+    appendKey(out, "levelStart");
+    appendBool(out, levelStart);
+    appendKey(out, "missesUntilNewRow");
+    appendNumber(out, field.missesUntilNewRow);
+    appendKey(out, "numMissed");
+    appendNumber(out, field.numMissed);
+    appendKey(out, "random");
+    out += '{';
+    appendKey(out, "inc", true);
+    appendNumber(out, random.inc);
+    appendKey(out, "state");
+    appendNumber(out, random.state);
+    out += '}';
+    appendKey(out, "row0Indented");
+    appendBool(out, field.row0Indented);
+    appendKey(out, "score");
+    appendNumber(out, score);
+    appendKey(out, "upcoming");
+    appendText(out, field.upcoming);
+    out += '}';
 }
 
 std::optional<SavedRun> SavedRun::fromText(std::string_view text, std::string& problem) {
@@ -131,7 +228,12 @@ std::optional<SavedRun> SavedRun::fromText(std::string_view text, std::string& p
 }
 
 void RunStore::save(const SavedRun& run) {
-    const std::string text = run.toText();
+    std::string text;
+    save(run, text);
+}
+
+void RunStore::save(const SavedRun& run, std::string& text) {
+    run.writeText(text);
     Engine::Prefs::Batch batch(*prefs_);
     prefs_->setString(KEY, text);
     if (furthestLevel() < run.level) prefs_->setInt(FURTHEST_KEY, run.level);
