@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <concepts>
 #include <climits>
 #include <nlohmann/json.hpp>
 
@@ -42,11 +43,14 @@ bool readU64(const json& j, const char* key, std::uint64_t& out) {
 // The pieces of nlohmann's compact dump the saved run is made of, appended
 // to a string. Each writes what basic_json::dump() writes for that value.
 template <class Integer>
-void appendNumber(std::string& out, Integer v) {
+    requires(std::integral<Integer> && !std::same_as<Integer, bool>)
+void appendValue(std::string& out, Integer v) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
     out.append(digits, end);
 }
+
+void appendValue(std::string& out, bool v) { out += v ? "true" : "false"; }
 
 // A JSON string as dump() escapes it (ensure_ascii off): the quote, the
 // backslash and the control characters, the short forms where JSON has one,
@@ -54,7 +58,7 @@ void appendNumber(std::string& out, Integer v) {
 // the level's colour names; a byte that is not UTF-8 (where the library
 // would throw) is written as it is, and the reader then drops the run with
 // its log line.
-void appendText(std::string& out, std::string_view text) {
+void appendValue(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
     for (const char ch : text) {
@@ -80,14 +84,33 @@ void appendText(std::string& out, std::string_view text) {
     out += '"';
 }
 
-// A member's name and colon; first: no comma before it.
-void appendKey(std::string& out, std::string_view key, bool first = false) {
-    if (!first) out += ',';
-    appendText(out, key);
-    out += ':';
-}
+// One object: its brace opens here and closes when this goes; the members
+// are written in the order given (dump() sorts an object's keys, so the
+// caller gives them sorted).
+class Members {
+public:
+    explicit Members(std::string& out) : out_(out) { out_ += '{'; }
+    ~Members() { out_ += '}'; }
+    Members(const Members&) = delete;
+    Members& operator=(const Members&) = delete;
 
-void appendBool(std::string& out, bool v) { out += v ? "true" : "false"; }
+    // The name and colon; the value is the caller's to write.
+    std::string& key(std::string_view name) {
+        if (!first_) out_ += ',';
+        first_ = false;
+        appendValue(out_, name);
+        out_ += ':';
+        return out_;
+    }
+    template <class T>
+    void operator()(std::string_view name, const T& value) {
+        appendValue(key(name), value);
+    }
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
 
 }  // namespace
 
@@ -123,54 +146,41 @@ std::string SavedRun::toText() const {
 void SavedRun::writeText(std::string& out) const {
     out.clear();
     // Room for the whole text at once, and at first for a full field of a
-    // level (about 2 KiB), so a string kept between saves is sized once: a
+    // level (about 3 KiB), so a string kept between saves is sized once: a
     // cell takes at most 30 bytes besides its colour name, the rest under
     // 320.
     std::size_t need = 320 + field.current.size() + field.upcoming.size();
     for (const GameLogic::RestPoint::Cell& c : field.cells) need += 30 + c.type.size();
     out.reserve(std::max<std::size_t>(need, 4096));
     // The members in the order dump() writes them: an object's keys sorted.
-    out += '{';
-    appendKey(out, "cells", true);
-    out += '[';
+    Members run(out);
+    std::string& cells = run.key("cells");
+    cells += '[';
     for (std::size_t i = 0; i < field.cells.size(); ++i) {
         const GameLogic::RestPoint::Cell& c = field.cells[i];
-        if (i > 0) out += ',';
-        out += '[';
-        appendNumber(out, c.row);
-        out += ',';
-        appendNumber(out, c.col);
-        out += ',';
-        appendText(out, c.type);
-        out += ']';
+        cells += i > 0 ? ",[" : "[";
+        appendValue(cells, c.row);
+        cells += ',';
+        appendValue(cells, c.col);
+        cells += ',';
+        appendValue(cells, std::string_view(c.type));
+        cells += ']';
     }
-    out += ']';
-    appendKey(out, "current");
-    appendText(out, field.current);
-    appendKey(out, "format");
-    appendNumber(out, FORMAT);
-    appendKey(out, "level");
-    appendNumber(out, level);
-    appendKey(out, "levelStart");
-    appendBool(out, levelStart);
-    appendKey(out, "missesUntilNewRow");
-    appendNumber(out, field.missesUntilNewRow);
-    appendKey(out, "numMissed");
-    appendNumber(out, field.numMissed);
-    appendKey(out, "random");
-    out += '{';
-    appendKey(out, "inc", true);
-    appendNumber(out, random.inc);
-    appendKey(out, "state");
-    appendNumber(out, random.state);
-    out += '}';
-    appendKey(out, "row0Indented");
-    appendBool(out, field.row0Indented);
-    appendKey(out, "score");
-    appendNumber(out, score);
-    appendKey(out, "upcoming");
-    appendText(out, field.upcoming);
-    out += '}';
+    cells += ']';
+    run("current", std::string_view(field.current));
+    run("format", FORMAT);
+    run("level", level);
+    run("levelStart", levelStart);
+    run("missesUntilNewRow", field.missesUntilNewRow);
+    run("numMissed", field.numMissed);
+    {
+        Members rnd(run.key("random"));
+        rnd("inc", random.inc);
+        rnd("state", random.state);
+    }
+    run("row0Indented", field.row0Indented);
+    run("score", score);
+    run("upcoming", std::string_view(field.upcoming));
 }
 
 std::optional<SavedRun> SavedRun::fromText(std::string_view text, std::string& problem) {
