@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <concepts>
 #include <climits>
+#include <concepts>
 #include <nlohmann/json.hpp>
 
 #include "core/Log.hpp"
