@@ -89,18 +89,32 @@ void GameLogic::start() {
 
 GameLogic::RestPoint GameLogic::restPoint() const {
     RestPoint p;
+    restPoint(p);
+    return p;
+}
+
+void GameLogic::restPoint(RestPoint& p) const {
     p.row0Indented = !_rowIndentation.empty() && _rowIndentation[0];
+    // Cells are overwritten in place and the surplus cut off at the end, so
+    // the vector and the cells' texts keep their storage from save to save.
+    p.cells.reserve(_bubbles.size() * static_cast<std::size_t>(std::max(_numCols, 0)));
+    std::size_t n = 0;
     for (int r = 0; r < static_cast<int>(_bubbles.size()); ++r) {
         for (int c = 0; c < _numCols; ++c) {
             const Bubble& b = bubbleAt(r, c);
-            if (b.enabled()) p.cells.push_back({r, c, b.type()});
+            if (!b.enabled()) continue;
+            if (n == p.cells.size()) p.cells.emplace_back();
+            RestPoint::Cell& cell = p.cells[n++];
+            cell.row = r;
+            cell.col = c;
+            cell.type = b.type();
         }
     }
+    p.cells.resize(n);
     p.current = _currentBubbleType;
     p.upcoming = _upcomingBubbleType;
     p.numMissed = _numMissed;
     p.missesUntilNewRow = _missesUntilNewRow;
-    return p;
 }
 
 std::string GameLogic::checkRestPoint(const DynamicObject& constantsData, const RestPoint& p) {

@@ -54,6 +54,10 @@ public:
     };
     // The state now; meaningful while the level runs and the shot rests.
     RestPoint restPoint() const;
+    // The same, written over into: its storage (the cells and their texts)
+    // is reused, so the save at every rest of the shot allocates nothing once
+    // it has held a full field.
+    void restPoint(RestPoint& into) const;
     // Empty when p fits a level of these constants (slots inside the grid
     // above the losing line, each once, colours of the level, launcher and
     // next colour on the field, counters in range), else what does not.

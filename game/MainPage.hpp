@@ -57,6 +57,7 @@
 #include "game/IGamePage.hpp"
 #include "game/LevelAssembly.hpp"
 #include "game/PlayKeys.hpp"
+#include "game/SavedRun.hpp"
 #include "game/Timeout.hpp"
 #include "game/upcomingBubble.hpp"
 #include "shell/LevelClear.hpp"
@@ -240,6 +241,10 @@ private:
     int _score = 0;
     int _best = 0;
     Tavolin::Core::Utils::Pcg32 _dealRandom;
+    // The run saved at every rest of the shot and its text, kept between
+    // saves so that their storage is reused and a save allocates nothing.
+    SavedRun _restRun;
+    std::string _restRunText;
     PlayKeys _keys;
     // The focus went while the pause button could not act: pause when it can.
     bool _pauseWhenIdle = false;

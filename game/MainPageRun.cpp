@@ -23,7 +23,8 @@ static_assert(std::string_view(MainPage::START_LEVEL_PARA) == MenuPage::START_LE
 void MainPage::saveRun() {
     const GameLogic* logic = gameLogic();
     if (!logic || logic->gameStatus() != GameLogic::GAME_STATUS_STARTED) return;
-    RunStore(GameData::getInstance().prefs()).save(SavedRun::of(*logic, _dealRandom));
+    _restRun.refill(*logic, _dealRandom);
+    RunStore(GameData::getInstance().prefs()).save(_restRun, _restRunText);
 }
 
 void MainPage::keepRunAtLevelEnd(bool won) {

@@ -1,6 +1,9 @@
 #include "game/SavedRun.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <climits>
+#include <concepts>
 #include <nlohmann/json.hpp>
 
 #include "core/Log.hpp"
@@ -37,15 +40,92 @@ bool readU64(const json& j, const char* key, std::uint64_t& out) {
     return true;
 }
 
+// The pieces of nlohmann's compact dump the saved run is made of, appended
+// to a string. Each writes what basic_json::dump() writes for that value.
+template <class Integer>
+    requires(std::integral<Integer> && !std::same_as<Integer, bool>)
+void appendValue(std::string& out, Integer v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end);
+}
+
+void appendValue(std::string& out, bool v) { out += v ? "true" : "false"; }
+
+// A JSON string as dump() escapes it (ensure_ascii off): the quote, the
+// backslash and the control characters, the short forms where JSON has one,
+// else \u00xx in lower-case hex; every other byte as it is. The texts are
+// the level's colour names; a byte that is not UTF-8 (where the library
+// would throw) is written as it is, and the reader then drops the run with
+// its log line.
+void appendValue(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c <= 0x1f) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xf];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    out += '"';
+}
+
+// One object: its brace opens here and closes when this goes; the members
+// are written in the order given (dump() sorts an object's keys, so the
+// caller gives them sorted).
+class Members {
+public:
+    explicit Members(std::string& out) : out_(out) { out_ += '{'; }
+    ~Members() { out_ += '}'; }
+    Members(const Members&) = delete;
+    Members& operator=(const Members&) = delete;
+
+    // The name and colon; the value is the caller's to write.
+    std::string& key(std::string_view name) {
+        if (!first_) out_ += ',';
+        first_ = false;
+        appendValue(out_, name);
+        out_ += ':';
+        return out_;
+    }
+    template <class T>
+    void operator()(std::string_view name, const T& value) {
+        appendValue(key(name), value);
+    }
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
+
 }  // namespace
 
 SavedRun SavedRun::of(const GameLogic& logic, const Tavolin::Core::Utils::Pcg32& rulesRandom) {
     SavedRun run;
-    run.level = logic.level();
-    run.score = logic.score();
-    run.field = logic.restPoint();
-    run.random = rulesRandom.saveState();
+    run.refill(logic, rulesRandom);
     return run;
+}
+
+void SavedRun::refill(const GameLogic& logic, const Tavolin::Core::Utils::Pcg32& rulesRandom) {
+    level = logic.level();
+    score = logic.score();
+    levelStart = false;
+    logic.restPoint(field);
+    random = rulesRandom.saveState();
 }
 
 SavedRun SavedRun::atLevelStart(int level, int score, const Tavolin::Core::Utils::Pcg32& rulesRandom) {
@@ -58,22 +138,49 @@ SavedRun SavedRun::atLevelStart(int level, int score, const Tavolin::Core::Utils
 }
 
 std::string SavedRun::toText() const {
-    json cells = json::array();
-    for (const GameLogic::RestPoint::Cell& c : field.cells) cells.push_back(json::array({c.row, c.col, c.type}));
-    const json j = {
-        {"format", FORMAT},
-        {"level", level},
-        {"score", score},
-        {"levelStart", levelStart},
-        {"random", {{"state", random.state}, {"inc", random.inc}}},
-        {"row0Indented", field.row0Indented},
-        {"cells", std::move(cells)},
-        {"current", field.current},
-        {"upcoming", field.upcoming},
-        {"numMissed", field.numMissed},
-        {"missesUntilNewRow", field.missesUntilNewRow},
-    };
-    return j.dump();
+    std::string text;
+    writeText(text);
+    return text;
+}
+
+void SavedRun::writeText(std::string& out) const {
+    out.clear();
+    // Room for the whole text at once, and at first for a full field of a
+    // level (about 3 KiB), so a string kept between saves is sized once: a
+    // cell takes at most 30 bytes besides its colour name, the rest under
+    // 320.
+    std::size_t need = 320 + field.current.size() + field.upcoming.size();
+    for (const GameLogic::RestPoint::Cell& c : field.cells) need += 30 + c.type.size();
+    out.reserve(std::max<std::size_t>(need, 4096));
+    // The members in the order dump() writes them: an object's keys sorted.
+    Members run(out);
+    std::string& cells = run.key("cells");
+    cells += '[';
+    for (std::size_t i = 0; i < field.cells.size(); ++i) {
+        const GameLogic::RestPoint::Cell& c = field.cells[i];
+        cells += i > 0 ? ",[" : "[";
+        appendValue(cells, c.row);
+        cells += ',';
+        appendValue(cells, c.col);
+        cells += ',';
+        appendValue(cells, std::string_view(c.type));
+        cells += ']';
+    }
+    cells += ']';
+    run("current", std::string_view(field.current));
+    run("format", FORMAT);
+    run("level", level);
+    run("levelStart", levelStart);
+    run("missesUntilNewRow", field.missesUntilNewRow);
+    run("numMissed", field.numMissed);
+    {
+        Members rnd(run.key("random"));
+        rnd("inc", random.inc);
+        rnd("state", random.state);
+    }
+    run("row0Indented", field.row0Indented);
+    run("score", score);
+    run("upcoming", std::string_view(field.upcoming));
 }
 
 std::optional<SavedRun> SavedRun::fromText(std::string_view text, std::string& problem) {
@@ -131,7 +238,12 @@ std::optional<SavedRun> SavedRun::fromText(std::string_view text, std::string& p
 }
 
 void RunStore::save(const SavedRun& run) {
-    const std::string text = run.toText();
+    std::string text;
+    save(run, text);
+}
+
+void RunStore::save(const SavedRun& run, std::string& text) {
+    run.writeText(text);
     Engine::Prefs::Batch batch(*prefs_);
     prefs_->setString(KEY, text);
     if (furthestLevel() < run.level) prefs_->setInt(FURTHEST_KEY, run.level);

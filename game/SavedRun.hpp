@@ -9,6 +9,13 @@
 // level ever reached sits beside it under "FurthestLevel" and outlives runs.
 // Both are written in one transaction, so a kill keeps either the previous
 // pair or the new one.
+//
+// The text is written by hand (SavedRun.cpp), not by nlohmann::json: it is
+// written at every rest of the shot, and building a JSON document for it
+// cost about 80 allocations each time, against a budget of none per frame in
+// steady play. The writer fills a string kept between saves with exactly the
+// bytes nlohmann's compact dump gives (a test holds it to that); reading
+// stays with the library.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,10 +43,16 @@ struct SavedRun {
 
     // The run at a rest of the shot in a level that plays.
     static SavedRun of(const GameLogic& logic, const Tavolin::Core::Utils::Pcg32& rulesRandom);
+    // The same into this record, reusing its storage (what the save at every
+    // rest does).
+    void refill(const GameLogic& logic, const Tavolin::Core::Utils::Pcg32& rulesRandom);
     // The run between a won level and the next one.
     static SavedRun atLevelStart(int level, int score, const Tavolin::Core::Utils::Pcg32& rulesRandom);
 
     std::string toText() const;
+    // The same text into out, replacing what it held; out's storage is
+    // reused (it grows only for a field larger than any it held before).
+    void writeText(std::string& out) const;
     // Empty (with the reason in problem) when text is no run of this format
     // or its values are out of range; a field is also checked against the
     // constants of its level.
@@ -61,6 +74,9 @@ public:
 
     // The run and the furthest level (raised to run.level) in one batch.
     void save(const SavedRun& run);
+    // The same with the text written into text, a string the caller keeps
+    // between saves so that its storage is reused.
+    void save(const SavedRun& run, std::string& text);
     // The stored run; a stored text that cannot be read is deleted, with
     // one log line naming why.
     std::optional<SavedRun> load();

@@ -90,9 +90,12 @@ void ObjectTween::Launch(Node& node, Kind kind, const Hashtable& given, bool sca
         t.hasHome = true;
         node.setLocalScale(readVector(a, "scale", t.home));
     }
+    TweenStash::makeRoom(self->tweens_);
     self->tweens_.push_back(std::move(t));
     self->wakeHooks(kUpdate);
 }
+
+ObjectTween::~ObjectTween() { TweenStash::give(std::move(tweens_)); }
 
 void ObjectTween::ScaleFrom(Node& node, const Hashtable& args) { Launch(node, Kind::Scale, args, true); }
 void ObjectTween::ScaleTo(Node& node, const Hashtable& args) { Launch(node, Kind::Scale, args, false); }
@@ -144,7 +147,11 @@ void ObjectTween::onUpdate() {
     const std::size_t n = tweens_.size();
     for (std::size_t i = 0; i < n; ++i) step(i);
     std::erase_if(tweens_, [](const Tween& t) { return t.done; });
-    if (tweens_.empty()) sleepHooks(kUpdate);  // until the next Launch
+    if (tweens_.empty()) {
+        // Until the next Launch, which takes kept storage again.
+        TweenStash::give(std::move(tweens_));
+        sleepHooks(kUpdate);
+    }
 }
 
 void ObjectTween::step(std::size_t i) {

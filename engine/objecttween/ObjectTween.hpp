@@ -29,12 +29,16 @@
 // dropped.
 //
 // The tweens of a node live in one ObjectTween behaviour on it, added on the
-// first call; it dies with the node.
+// first call; it dies with the node. Their list's storage is recycled
+// (core/Recycler.hpp): a node whose tweens have all ended gives it back, and
+// a launch that needs room takes kept storage, so the pooled balls, each
+// with its own behaviour, launch their tweens in play without allocating.
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "core/Hashtable.hpp"
+#include "core/Recycler.hpp"
 #include "engine/Behaviour.hpp"
 #include "engine/Node.hpp"
 #include "engine/Vector.hpp"
@@ -45,6 +49,7 @@ namespace Engine {
 class ObjectTween final : public Behaviour {
 public:
     explicit ObjectTween(Node& node) : Behaviour(node) {}
+    ~ObjectTween() override;
 
     static void ScaleFrom(Node& node, const Hashtable& args);
     static void ScaleTo(Node& node, const Hashtable& args);
@@ -109,7 +114,9 @@ private:
     // onUpdate, so an index stays good for the whole pass.
     bool callBack(std::size_t i, const char* kind);
 
-    std::vector<Tween> tweens_;
+    using Tweens = std::vector<Tween>;
+    using TweenStash = Recycler::Stash<Tweens, 1, 8>;
+    Tweens tweens_;
 };
 
 }  // namespace Engine

@@ -30,6 +30,15 @@ void MemoryPrefs::setInt(std::string_view key, int value) {
 
 void MemoryPrefs::setString(std::string_view key, std::string_view value) {
     if (!acceptable(key, &value)) return;
+    // A text written again under its key goes into the storage the old one
+    // had: a value saved often (the run kept at every shot) allocates
+    // nothing once it has been this long.
+    if (const auto it = entries_.find(key); it != entries_.end()) {
+        if (std::string* old = std::get_if<std::string>(&it->second)) {
+            old->assign(value);
+            return;
+        }
+    }
     entries_.insert_or_assign(std::string(key), Entry(std::string(value)));
 }
 

@@ -125,10 +125,7 @@ SqlitePrefs::SqlitePrefs(fs::path file) : file_(std::move(file)) {
         }
     }
     if (outcome != OpenOutcome::Ok) {
-        upsert_.reset();
-        remove_.reset();
-        removeAll_.reset();
-        db_.reset();
+        close();
         cache_.deleteAll();
         // A sound file that cannot be written (full disk, read-only medium)
         // still holds the player's settings: show them, keep changes in memory.
@@ -181,10 +178,7 @@ bool SqlitePrefs::loadReadOnly() {
 SqlitePrefs::~SqlitePrefs() = default;
 
 SqlitePrefs::OpenOutcome SqlitePrefs::tryOpen(std::string& problem) {
-    upsert_.reset();
-    remove_.reset();
-    removeAll_.reset();
-    db_.reset();
+    close();
     cache_.deleteAll();
 
     std::error_code ec;
@@ -252,7 +246,8 @@ SqlitePrefs::OpenOutcome SqlitePrefs::tryOpen(std::string& problem) {
                prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
                        "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
                        upsert_) &&
-               prepare("DELETE FROM prefs WHERE key = ?1", remove_) && prepare("DELETE FROM prefs", removeAll_);
+               prepare("DELETE FROM prefs WHERE key = ?1", remove_) && prepare("DELETE FROM prefs", removeAll_) &&
+               prepare("BEGIN IMMEDIATE", begin_) && prepare("COMMIT", commit_) && prepare("ROLLBACK", rollback_);
     };
     if (existing && !prepareAll()) return failed("table layout", OpenOutcome::Unusable);
 
@@ -276,10 +271,7 @@ SqlitePrefs::OpenOutcome SqlitePrefs::tryOpen(std::string& problem) {
 }
 
 bool SqlitePrefs::moveAside() {
-    upsert_.reset();
-    remove_.reset();
-    removeAll_.reset();
-    db_.reset();  // closed before its file is renamed
+    close();  // before its file is renamed
 
     std::error_code ec;
     const std::string stamp = timeStamp();
@@ -328,10 +320,25 @@ bool SqlitePrefs::run(sqlite3_stmt* stmt, std::string_view what, std::string_vie
     return false;
 }
 
-bool SqlitePrefs::control(const char* sql, std::string_view what) {
-    const int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) return true;
-    Log::error("Prefs: could not " + std::string(what) + " (" + describe(db_.get(), rc) + ")");
+void SqlitePrefs::close() {
+    upsert_.reset();
+    remove_.reset();
+    removeAll_.reset();
+    begin_.reset();
+    commit_.reset();
+    rollback_.reset();
+    db_.reset();
+}
+
+bool SqlitePrefs::control(sqlite3_stmt* stmt, std::string_view what) {
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(stmt);
+        return true;
+    }
+    const std::string problem = describe(db_.get(), rc);
+    sqlite3_reset(stmt);
+    Log::error("Prefs: could not " + std::string(what) + " (" + problem + ")");
     return false;
 }
 
@@ -339,7 +346,7 @@ void SqlitePrefs::beginBatch() {
     if (batchDepth_++ > 0 || !db_) return;
     // IMMEDIATE takes the write lock now (waiting the busy timeout for
     // another copy of the game), so no write of the batch meets a lock later.
-    batchOpen_ = control("BEGIN IMMEDIATE", "start a group of changes; they are saved one by one");
+    batchOpen_ = control(begin_.get(), "start a group of changes; they are saved one by one");
     batchFailed_ = false;
 }
 
@@ -353,8 +360,8 @@ void SqlitePrefs::endBatch() {
     // SQLite rolls a transaction back by itself on some failures (a full
     // disk, an I/O error); only a transaction still open is ended here.
     const bool open = sqlite3_get_autocommit(db_.get()) == 0;
-    if (!batchFailed_ && open && control("COMMIT", "save a group of changes")) return;
-    if (sqlite3_get_autocommit(db_.get()) == 0) control("ROLLBACK", "drop a failed group of changes");
+    if (!batchFailed_ && open && control(commit_.get(), "save a group of changes")) return;
+    if (sqlite3_get_autocommit(db_.get()) == 0) control(rollback_.get(), "drop a failed group of changes");
     batchFailed_ = false;
     Log::error("Prefs: a group of changes was not saved; it holds for this session only");
 }

@@ -73,9 +73,11 @@ private:
     // Whether the next write should be sent to the file at all (not when a
     // batch's transaction has already failed).
     bool writable() const noexcept { return db_ && !batchFailed_; }
-    // Runs one statement of transaction control; logs and returns false when
-    // it fails.
-    bool control(const char* sql, std::string_view what);
+    // Runs one prepared statement of transaction control; logs and returns
+    // false when it fails.
+    bool control(sqlite3_stmt* stmt, std::string_view what);
+    // Finalizes the statements, then closes the database.
+    void close();
 
     const Prefs& readsFrom() const override { return cache_; }
     void beginBatch() override;
@@ -88,6 +90,11 @@ private:
     Stmt upsert_;
     Stmt remove_;
     Stmt removeAll_;
+    // Transaction control, prepared once like the writes: a save inside a
+    // batch then compiles no SQL (SQLite's own working memory is its own).
+    Stmt begin_;
+    Stmt commit_;
+    Stmt rollback_;
     int batchDepth_ = 0;
     bool batchOpen_ = false;    // the outermost batch holds a transaction
     bool batchFailed_ = false;  // a write of it failed: the rest stay in memory

@@ -14,6 +14,11 @@
 //   in the thread's CPU time (the median over the rounds; the goal: under
 //   0.2 ms in a release build), max_allocs_frame the most allocations of
 //   one frame.
+// - BM_SaveRun: the save made at every rest of the shot, alone, into the
+//   memory store (0) and the SQLite store on disk (1): a full field's run
+//   written again and again through the page's kept text. allocs_per_save
+//   counts this program's heap allocations after the first saves; SQLite's
+//   own working memory is its allocator's, not counted here.
 //
 // The field is laid out between frames through the logic's public API (a
 // level's layout, not play): only the frames are counted.
@@ -37,10 +42,13 @@
 #include "display/Sprite.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Scene.hpp"
+#include "engine/services/MemoryPrefs.hpp"
+#include "engine/services/SqlitePrefs.hpp"
 #include "engine/standalone/StandaloneServices.hpp"
 #include "game/Bubble.hpp"
 #include "game/GameLogic.hpp"
 #include "game/MainPage.hpp"
+#include "game/SavedRun.hpp"
 #include "game/Timeout.hpp"
 #include "shell/PageEffectsManager.hpp"
 #include "shell/Stage.hpp"
@@ -280,6 +288,44 @@ void BM_Burst113(benchmark::State& state) {
     state.counters["warmup_allocs"] = static_cast<double>(*warmup);
 }
 BENCHMARK(BM_Burst113)->Iterations(9)->Unit(benchmark::kMillisecond);
+
+void BM_SaveRun(benchmark::State& state) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "bubbles-bench-save.sqlite";
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
+    std::unique_ptr<Engine::Prefs> prefs;
+    if (state.range(0) == 0) {
+        prefs = std::make_unique<Engine::MemoryPrefs>();
+    } else {
+        prefs = std::make_unique<Engine::SqlitePrefs>(file);
+    }
+    SavedRun run;
+    run.level = 3;
+    run.score = 4200;
+    for (int r = 0; r < 16; ++r) {
+        for (int c = 0; c < 10; ++c) run.field.cells.push_back({r, c, "color_" + std::to_string(1 + (r * 3 + c) % 8)});
+    }
+    run.field.current = "color_1";
+    run.field.upcoming = "color_4";
+    run.field.missesUntilNewRow = 5;
+    std::string text;
+    RunStore store(*prefs);
+    // The first saves make the stored entry and size the kept text.
+    for (int i = 0; i < 2; ++i) store.save(run, text);
+    const std::size_t before = bench::allocationCount();
+    std::int64_t saves = 0;
+    for (auto _ : state) {
+        run.score += 10;
+        run.field.numMissed = static_cast<int>(saves % 5);
+        store.save(run, text);
+        ++saves;
+    }
+    state.counters["allocs_per_save"] =
+        static_cast<double>(bench::allocationCount() - before) / static_cast<double>(std::max<std::int64_t>(saves, 1));
+    state.counters["text_bytes"] = static_cast<double>(text.size());
+    prefs.reset();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
+}
+BENCHMARK(BM_SaveRun)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,117 @@ TEST(SavedRunTest, EveryRestIsStoredInOneBatchAndReadsBackEqual) {
     EXPECT_EQ(back->score, player.logic->score());
     EXPECT_EQ(back->field, player.logic->restPoint());
     EXPECT_EQ(back->random, player.channel.rng.saveState());
+}
+
+// The text nlohmann::json writes for a run: what the hand-written writer
+// must give byte for byte (the reader is the library's).
+std::string libraryText(const SavedRun& run) {
+    using nlohmann::json;
+    json cells = json::array();
+    for (const GameLogic::RestPoint::Cell& c : run.field.cells) cells.push_back(json::array({c.row, c.col, c.type}));
+    const json j = {
+        {"format", SavedRun::FORMAT},
+        {"level", run.level},
+        {"score", run.score},
+        {"levelStart", run.levelStart},
+        {"random", {{"state", run.random.state}, {"inc", run.random.inc}}},
+        {"row0Indented", run.field.row0Indented},
+        {"cells", std::move(cells)},
+        {"current", run.field.current},
+        {"upcoming", run.field.upcoming},
+        {"numMissed", run.field.numMissed},
+        {"missesUntilNewRow", run.field.missesUntilNewRow},
+    };
+    return j.dump();
+}
+
+// A field of rows x cols, every slot taken, the colours in turn.
+SavedRun fullField(int rows, int cols) {
+    SavedRun run;
+    run.level = 7;
+    run.score = 123456;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) run.field.cells.push_back({r, c, "color_" + std::to_string(1 + (r + c) % 8)});
+    }
+    run.field.current = "color_2";
+    run.field.upcoming = "color_5";
+    run.field.numMissed = 3;
+    run.field.missesUntilNewRow = 4;
+    return run;
+}
+
+TEST(SavedRunTest, TheTextIsTheLibrarysDumpByteForByte) {
+    std::vector<std::pair<std::string, SavedRun>> runs;
+    // Every stored point of played series: fields filling and emptying,
+    // levels won and lost.
+    for (const std::uint64_t seed : {1u, 4u, 9u}) {
+        const Recorded played = record(seed, 50);
+        for (std::size_t k = 0; k < played.kept.size(); ++k) {
+            if (played.kept[k]) runs.emplace_back("seed " + std::to_string(seed) + " point " + std::to_string(k), *played.kept[k]);
+        }
+    }
+    ASSERT_GT(runs.size(), 100u);
+
+    // Values no play reaches, and the edges of every kind.
+    SavedRun empty;
+    runs.emplace_back("a default record, empty field and texts", empty);
+    runs.emplace_back("a full field", fullField(16, 10));
+    runs.emplace_back("a level start", SavedRun::atLevelStart(RunStore::MAX_LEVEL, INT_MAX, Tavolin::Core::Utils::Pcg32(77)));
+    SavedRun extremes = fullField(1, 3);
+    extremes.level = INT_MIN;
+    extremes.score = -1;
+    extremes.levelStart = true;
+    extremes.field.row0Indented = true;
+    extremes.field.numMissed = INT_MAX;
+    extremes.field.missesUntilNewRow = INT_MIN;
+    extremes.field.cells = {{0, INT_MAX, "x"}, {INT_MIN, -7, ""}, {1000000, 0, "color_10"}};
+    extremes.random = {UINT64_MAX, 0};
+    runs.emplace_back("extreme numbers", extremes);
+    SavedRun texts;
+    std::string controls;
+    for (int c = 1; c < 0x20; ++c) controls += static_cast<char>(c);
+    texts.field.current = controls + "\x7f";
+    texts.field.upcoming = "quote \" back \\ slash / \xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\x88";
+    texts.field.cells = {{0, 0, std::string("nul\0inside", 10)}, {0, 1, "a rather long colour name, past the small buffer"}};
+    runs.emplace_back("texts to escape", texts);
+
+    std::string kept = "left over from before";
+    for (const auto& [what, run] : runs) {
+        SCOPED_TRACE(what);
+        const std::string expected = libraryText(run);
+        EXPECT_EQ(run.toText(), expected);
+        run.writeText(kept);  // into a string kept across runs, as the page saves
+        EXPECT_EQ(kept, expected);
+    }
+}
+
+TEST(SavedRunTest, SavingAgainReusesTheKeptStorage) {
+    // The record and the text of the page's save at every rest: once they
+    // have held a full field, later saves fit in the storage they have.
+    SavedRun run = fullField(16, 10);
+    std::string text;
+    run.writeText(text);
+    const char* const textStorage = text.data();
+    const std::size_t capacity = text.capacity();
+    for (const int rows : {0, 5, 16, 2, 16}) {
+        const SavedRun next = fullField(rows, 10);
+        run.field.cells.assign(next.field.cells.begin(), next.field.cells.end());
+        run.writeText(text);
+        EXPECT_EQ(text, libraryText(run));
+        EXPECT_EQ(text.data(), textStorage) << rows << " rows";
+        EXPECT_EQ(text.capacity(), capacity);
+    }
+
+    Engine::MemoryPrefs prefs;
+    RunPlayer player(prefs, 6);
+    player.begin();
+    for (int i = 0; i < 8; ++i) player.shoot();
+    ASSERT_EQ(player.logic->gameStatus(), GameLogic::GAME_STATUS_STARTED);
+    SavedRun refilled = fullField(16, 10);
+    const auto* cellStorage = refilled.field.cells.data();
+    refilled.refill(*player.logic, player.channel.rng);
+    EXPECT_EQ(refilled, SavedRun::of(*player.logic, player.channel.rng));
+    EXPECT_EQ(refilled.field.cells.data(), cellStorage);
 }
 
 TEST(SavedRunTest, ARunContinuedFromAnyRestPlaysOnAsWithoutTheBreak) {
