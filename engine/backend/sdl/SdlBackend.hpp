@@ -77,6 +77,13 @@ public:
     bool fullscreen() const override;
     bool setFullscreen(bool on) override;
     void requestQuit() override { quit_ = true; }
+    // While the scene is quiet and the frame showed nothing new, the paced
+    // loop waits for the window's events instead of waking at the display's
+    // rate: until the scene's next due time, at most kMaxQuietSeconds (so
+    // anything the quiet answer missed is late by no more), and not at all
+    // while a controller is plugged in (SDL can only poll those).
+    void mayWaitFor(double seconds) override;
+    static constexpr double kMaxQuietSeconds = 0.25;
 
     // SDL's name of the renderer in use ("software", "opengl", ...).
     std::string rendererName() const;
