@@ -235,7 +235,7 @@ Node* Scene::instantiate(std::string_view templateName, Node* parent) {
 // --- the frame ----------------------------------------------------------------
 
 void Scene::runFrame(double seconds) {
-    changesAtFrameStart_ = changes_;
+    changesBeforeFrame_ = changesAfterFrame_;
     clock_.advance(seconds);
     processInput();
     if (pointerDown_ && pressFrame_ < clock_.frameCount()) {
@@ -253,12 +253,13 @@ void Scene::runFrame(double seconds) {
         compact(keyListeners_, nullptr, &Behaviour::keySlot_);
         listHoles_ = 0;
     }
+    changesAfterFrame_ = changes_;
 }
 
 double Scene::quietUntil() const {
     const double now = time();
     // The cheap tests first: in play most frames fail the first one.
-    if (changes_ != changesAtFrameStart_ || clock_.frameCount() == 0) return now;
+    if (changes_ != changesBeforeFrame_ || clock_.frameCount() == 0) return now;
     if (!input_.empty() || !keys_.empty() || !texts_.empty() || pointerDown_ || !doomed_.empty()) return now;
     const auto anyAwakeNeedsFrame = [](const std::vector<Behaviour*>& list, const std::vector<std::uint8_t>& asleep) {
         const std::size_t n = list.size();

@@ -90,9 +90,9 @@ public:
     // event), so a frame loop with a real window may sleep until then.
     // At most time(): the next frame has work (the scene is not quiet);
     // infinity: nothing is due at all. Quiet only when all of these hold:
-    // the last frame changed nothing (changes() did not move during it, so
-    // it drew nothing new and every behaviour made in an earlier frame has
-    // had its first pass); no pointer, key or text is queued; the pointer
+    // nothing changed since the frame before the last ended (changes() did
+    // not move in the last frame nor since, so nothing new is drawn and
+    // every behaviour made before the last frame has had its first pass); no pointer, key or text is queued; the pointer
     // is not held; nothing waits for the end of a frame; and every awake
     // per-frame hook belongs to a behaviour that says it does not need the
     // next frame (Behaviour::needsNextFrame). The earliest pending wait is
@@ -270,7 +270,10 @@ private:
     const Services* services_ = nullptr;
     Backend* backend_ = nullptr;
     std::uint64_t changes_;  // see changes(); the nodes' components hold its address
-    std::uint64_t changesAtFrameStart_ = 0;  // changes_ when the last frame began (see quietUntil)
+    // changes_ at the end of the frame before the last, and of the last
+    // (see quietUntil): a change between frames counts as the next frame's.
+    std::uint64_t changesBeforeFrame_ = 0;
+    std::uint64_t changesAfterFrame_ = 0;
     std::vector<std::pair<const void*, std::shared_ptr<void>>> shared_;
 };
 
