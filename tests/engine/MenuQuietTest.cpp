@@ -28,14 +28,16 @@ TEST_F(MenuQuietTest, TheUntouchedMenuIsQuietAndInputOrTheFocusRingWakeIt) {
     step(30);
     EXPECT_GT(quietFor(), 0) << "stepping on without input keeps it quiet";
 
-    // A press held is work for every frame (its held hook), and the frame
-    // after its release changed the scene.
+    // A press held is work for every frame (its held hook); a release that
+    // changed nothing leaves it quiet at once.
     backend->press(10, 10);
     step();
     EXPECT_EQ(quietFor(), 0);
+    step(5);
+    EXPECT_EQ(quietFor(), 0);
     backend->release(10, 10);
     step();
-    EXPECT_GT(stepUntilQuiet(2), 0);
+    EXPECT_GT(quietFor(), 0);
 
     // A key shows the focus ring: the stage's ring follows its button every
     // frame, so the menu is not quiet while it shows; a press hides it.
