@@ -10,9 +10,10 @@
 //
 // Drawing: a frame that shows nothing new is neither drawn nor presented
 // (the window keeps its picture; the timed pacing still holds the loop to
-// the display's rate). With the software renderer, whose window pixels stay
-// between presents, a frame where a few things changed draws again only the
-// rectangles they covered and cover. A window that was exposed, resized,
+// the display's rate, unless the scene is quiet: see mayWaitFor). With the
+// software renderer, whose window pixels stay between presents, a frame
+// where a few things changed draws again only the rectangles they covered
+// and cover. A window that was exposed, resized,
 // shown or restored, or a renderer that lost its targets, is drawn whole.
 //
 // Renderer choice: an accelerated renderer with vsync, else an accelerated
