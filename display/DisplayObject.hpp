@@ -70,6 +70,10 @@ public:
     unsigned callbacks() const override { return kUpdate; }
     void onUpdate() override;
     void onEndOfLife() override;
+    // Only while an enter-frame listener paces it, or a subclass's own
+    // after-update hook is awake, or it keeps updating: a subclass that
+    // keeps updating answers for its own work (and asks framePaced()).
+    bool needsNextFrame() const override { return keepsUpdating_ || framePaced(); }
 
     // --- listeners: the enter-frame rule -------------------------------------
     void addEventListener(std::string_view eventName, EventHandlerFunction handler) override;
@@ -207,6 +211,12 @@ protected:
     virtual void disposeAsChild() { DisplayObject::Dispose(); }
     virtual void disposeOnEndOfLife() { DisplayObject::Dispose(); }
     double now() const;
+    // This class's share of needsNextFrame: an enter-frame listener runs on
+    // game time, and an awake after-update hook is a subclass's work this
+    // class cannot judge.
+    bool framePaced() const {
+        return display_mc_runing || ((callbacks() & kAfterUpdate) != 0 && !hookAsleep(kAfterUpdate));
+    }
 
     int display_mc_id = 0;
     bool display_mc_deleted = false;

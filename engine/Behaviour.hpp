@@ -65,6 +65,12 @@ public:
     // to ignore.
     virtual void onBind(const Hashtable& /*fields*/) {}
     virtual const MessageTable* messages() const { return nullptr; }
+    // Asked (by Scene::quietUntil) only while one of this behaviour's
+    // per-frame hooks is awake: false when those hooks would do nothing in
+    // the next frames until something else happens first (input, a due
+    // wait, another behaviour's change), so the frame loop may sleep. A
+    // behaviour that cannot tell keeps the default: it needs every frame.
+    virtual bool needsNextFrame() const { return true; }
 
 protected:
     void sleepHooks(unsigned hooks) {

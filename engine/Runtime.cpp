@@ -1,6 +1,9 @@
 #include "engine/Runtime.hpp"
 
+#include <limits>
+
 #include "engine/Trace.hpp"
+#include "engine/services/Http.hpp"
 
 namespace Engine {
 
@@ -19,7 +22,21 @@ Runtime::~Runtime() {
 
 void Runtime::frame() {
     scene_->runFrame(backend_.beginFrame());
+    backend_.mayWaitFor(quietFor());
     backend_.endFrame(*scene_);
+}
+
+double Runtime::quietFor() const {
+    const Scene& scene = *scene_;
+    const double now = scene.time();
+    const double until = scene.quietUntil();
+    if (!(until > now)) return 0;
+    if (services_.http.pending() > 0 || (outsideBusy_ && outsideBusy_())) return 0;
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    const double scale = scene.clock().timeScale();
+    // Paused game time never reaches a wait: only input can end the quiet.
+    if (until == kNever || scale == 0) return kNever;
+    return (until - now) / scale;
 }
 
 long long Runtime::run(long long maxFrames) {

@@ -235,6 +235,7 @@ Node* Scene::instantiate(std::string_view templateName, Node* parent) {
 // --- the frame ----------------------------------------------------------------
 
 void Scene::runFrame(double seconds) {
+    changesBeforeFrame_ = changesAfterFrame_;
     clock_.advance(seconds);
     processInput();
     if (pointerDown_ && pressFrame_ < clock_.frameCount()) {
@@ -252,6 +253,35 @@ void Scene::runFrame(double seconds) {
         compact(keyListeners_, nullptr, &Behaviour::keySlot_);
         listHoles_ = 0;
     }
+    changesAfterFrame_ = changes_;
+}
+
+double Scene::quietUntil() const {
+    const double now = time();
+    // The cheap tests first: in play most frames fail the first one.
+    if (changes_ != changesBeforeFrame_ || clock_.frameCount() == 0) return now;
+    if (!input_.empty() || !keys_.empty() || !texts_.empty() || pointerDown_ || !doomed_.empty()) return now;
+    const auto anyAwakeNeedsFrame = [](const std::vector<Behaviour*>& list, const std::vector<std::uint8_t>& asleep) {
+        const std::size_t n = list.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (asleep[i]) {
+                const void* awake = std::memchr(asleep.data() + i, 0, n - i);
+                if (!awake) return false;
+                i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(awake) - asleep.data());
+            }
+            const Behaviour* b = list[i];
+            if (!b) continue;
+            // A hook the pass would skip does no work either.
+            const Node& node = b->node();
+            if (node.destroyRequested_ || !node.activeInHierarchy()) continue;
+            if (b->needsNextFrame()) return true;
+        }
+        return false;
+    };
+    if (anyAwakeNeedsFrame(updates_, updateAsleep_) || anyAwakeNeedsFrame(afterUpdates_, afterUpdateAsleep_)) {
+        return now;
+    }
+    return waits_.nextDue();
 }
 
 void Scene::removeInputObserver(InputObserver& observer) {

@@ -85,6 +85,20 @@ public:
 
     void runFrame(double seconds);
 
+    // After a frame: the game time before which the scene has nothing to do
+    // unless something comes from outside (input, an answer, a window
+    // event), so a frame loop with a real window may sleep until then.
+    // At most time(): the next frame has work (the scene is not quiet);
+    // infinity: nothing is due at all. Quiet only when all of these hold:
+    // nothing changed since the frame before the last ended (changes() did
+    // not move in the last frame nor since, so nothing new is drawn and
+    // every behaviour made before the last frame has had its first pass); no pointer, key or text is queued; the pointer
+    // is not held; nothing waits for the end of a frame; and every awake
+    // per-frame hook belongs to a behaviour that says it does not need the
+    // next frame (Behaviour::needsNextFrame). The earliest pending wait is
+    // the answer then. Reads only: asking changes nothing.
+    double quietUntil() const;
+
     const Clock& clock() const { return clock_; }
     double time() const { return clock_.time(); }
     double realTime() const { return clock_.realTime(); }
@@ -256,6 +270,10 @@ private:
     const Services* services_ = nullptr;
     Backend* backend_ = nullptr;
     std::uint64_t changes_;  // see changes(); the nodes' components hold its address
+    // changes_ at the end of the frame before the last, and of the last
+    // (see quietUntil): a change between frames counts as the next frame's.
+    std::uint64_t changesBeforeFrame_ = 0;
+    std::uint64_t changesAfterFrame_ = 0;
     std::vector<std::pair<const void*, std::shared_ptr<void>>> shared_;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/WaitQueue.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Clock.hpp"
 
@@ -19,6 +20,11 @@ bool WaitQueue::cancel(WaitId id) {
     if (it == waits_.end()) return false;
     waits_.erase(it);
     return true;
+}
+
+double WaitQueue::nextDue() const {
+    // Sorted by due time: the front is the earliest.
+    return waits_.empty() ? std::numeric_limits<double>::infinity() : waits_.front().due;
 }
 
 void WaitQueue::runDue(double now) {

@@ -19,6 +19,8 @@ public:
     bool cancel(WaitId id);
     void runDue(double now);
     std::size_t pending() const { return waits_.size(); }
+    // The earliest due time of a pending wait; infinity when none is.
+    double nextDue() const;
 
 private:
     struct Wait {

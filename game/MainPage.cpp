@@ -501,6 +501,10 @@ void MainPage::pauseOnceIdle() {
     HomeBtnHandle();
 }
 
+// Out of play, with no pause waiting for its moment, the per-frame work only
+// lets go of the held turn (at once, the first frame): nothing is due.
+bool MainPage::needsNextFrame() const { return framePaced() || _pauseWhenIdle || playing(); }
+
 void MainPage::onUpdate() {
     PageInterface::onUpdate();
     if (_pauseWhenIdle) pauseOnceIdle();

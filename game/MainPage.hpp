@@ -147,6 +147,7 @@ public:
     // A level runs and takes the player's input: no window is over it.
     bool playing() const;
     void onUpdate() override;
+    bool needsNextFrame() const override;
 
     // --- release -----------------------------------------------------------------
     void DisposeEvent();

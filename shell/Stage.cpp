@@ -1,5 +1,6 @@
 #include "shell/Stage.hpp"
 
+#include <cmath>
 #include <exception>
 #include <string>
 
@@ -245,6 +246,15 @@ KeyButtons* Stage::keyButtons() const {
 void Stage::onUpdate() {
     DisplayObjectContainer::onUpdate();
     if (keyFocus_) keyFocus_->update(keyButtons());
+}
+
+// The focus ring's work is a no-op while it is hidden and the stick is at
+// rest: only a key, the stick or a press (input, which wakes the loop) or a
+// change of the key holder (a change of the scene) can show it.
+bool Stage::needsNextFrame() const {
+    if (framePaced()) return true;
+    if (!keyFocus_) return false;
+    return keyFocus_->ringShown() || std::fabs(node().scene().stickX()) >= KeyFocus::STICK_OFF;
 }
 
 void Stage::onKey(const Engine::KeyEvent& event) {

@@ -115,6 +115,7 @@ public:
     // (PageInterface::OnKey), which hands it to its window when one is open.
     unsigned callbacks() const override { return DisplayObjectContainer::callbacks() | kUpdate | kKeys; }
     void onUpdate() override;
+    bool needsNextFrame() const override;
     void onKey(const Engine::KeyEvent& event) override;
     void onText(std::string_view text) override;
     KeyFocus* keyFocus() const { return keyFocus_.get(); }

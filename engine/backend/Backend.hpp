@@ -42,6 +42,13 @@
 //   on: the window's drawable (twice its size on a 2x HiDPI screen), the
 //   headless backend's screen size. The scene's screen size is what input
 //   and fitting work in, which a window may keep at its logical size.
+// - mayWaitFor(seconds) is called once per frame, after the scene ran it
+//   and before endFrame: the scene has no work of its own for that many
+//   seconds of real time (0: it has work in the next frame; infinity:
+//   none until input). A backend with a real window may then wait for
+//   input that long (capped) instead of keeping its usual pace; its next
+//   beginFrame still reports the whole time that went by. Every other
+//   backend ignores it (the default), so their frames do not change.
 // - Everything happens on the main thread; a backend starts no thread that
 //   calls into the scene.
 #include <string_view>
@@ -68,6 +75,7 @@ public:
     virtual bool setFullscreen(bool /*on*/) { return false; }
     virtual void requestQuit() = 0;
     virtual bool canQuit() const { return true; }
+    virtual void mayWaitFor(double /*seconds*/) {}
 };
 
 }  // namespace Engine

@@ -99,6 +99,10 @@ struct SdlBackend::Impl {
     double period = kDefaultPeriod;
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 frameStart = 0;
+    // The scene's quiet time this frame (mayWaitFor), and how long the last
+    // pace meant to hold the loop beyond a frame (0: a normal frame).
+    double quietFor = 0;
+    double heldFor = 0;
     bool first = true;
     long long framesEnded = 0;
     Image captured;
@@ -306,9 +310,24 @@ void SdlBackend::Impl::capture() {
 }
 
 void SdlBackend::Impl::pace() {
+    heldFor = 0;
+    const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+    // A quiet scene whose frame showed nothing: sleep in SDL's wait for the
+    // window's events (any event, input or not, ends it and leaves it queued
+    // for the next frame) up to the scene's next due time. SDL waits on the
+    // display connection, except with joysticks open, where it polls every
+    // millisecond: worse than the normal pace, so not then.
+    const double quiet = std::min(quietFor, kMaxQuietSeconds);
+    if (quiet > period && lastRedraw == Redraw::Nothing && !(pads && SDL_NumJoysticks() > 0)) {
+        heldFor = quiet;
+        // Rounded up: waking a hair before the due time would only cost a
+        // frame that finds it not yet due.
+        const double remaining = quiet - elapsed;
+        if (remaining > 0.001) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(remaining * 1000)));
+        return;
+    }
     // Vsync already held this frame back when it works; the timer covers
     // renderers without it (and vsync that does not wait, as on Xvfb).
-    const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
     const double remaining = period - elapsed;
     if (remaining > 0.001) SDL_Delay(static_cast<Uint32>(remaining * 1000));
 }
@@ -384,8 +403,13 @@ double SdlBackend::beginFrame() {
     if (!impl_->first) seconds = static_cast<double>(now - impl_->frameStart) / impl_->frequency;
     impl_->first = false;
     impl_->frameStart = now;
-    return std::clamp(seconds, 0.0, kMaxFrameSeconds);
+    // A stall is cut; the time the loop slept on purpose is not part of it.
+    const double held = impl_->heldFor;
+    impl_->heldFor = 0;
+    return std::clamp(seconds, 0.0, kMaxFrameSeconds + held);
 }
+
+void SdlBackend::mayWaitFor(double seconds) { impl_->quietFor = seconds > 0 ? seconds : 0; }
 
 void SdlBackend::endFrame(const Scene& scene) {
     SDL_Renderer* r = impl_->renderer.get();
@@ -408,6 +432,7 @@ void SdlBackend::endFrame(const Scene& scene) {
     // The first frame goes out at once: there is no rhythm to keep yet.
     const bool firstEnded = impl_->framesEnded++ == 0;
     if (impl_->options.paced && !firstEnded) impl_->pace();
+    impl_->quietFor = 0;  // asked for again every frame
 }
 
 SdlBackend::Redraw SdlBackend::lastRedraw() const { return impl_->lastRedraw; }

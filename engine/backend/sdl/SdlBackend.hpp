@@ -10,9 +10,10 @@
 //
 // Drawing: a frame that shows nothing new is neither drawn nor presented
 // (the window keeps its picture; the timed pacing still holds the loop to
-// the display's rate). With the software renderer, whose window pixels stay
-// between presents, a frame where a few things changed draws again only the
-// rectangles they covered and cover. A window that was exposed, resized,
+// the display's rate, unless the scene is quiet: see mayWaitFor). With the
+// software renderer, whose window pixels stay between presents, a frame
+// where a few things changed draws again only the rectangles they covered
+// and cover. A window that was exposed, resized,
 // shown or restored, or a renderer that lost its targets, is drawn whole.
 //
 // Renderer choice: an accelerated renderer with vsync, else an accelerated
@@ -80,6 +81,13 @@ public:
 #ifdef __EMSCRIPTEN__
     bool canQuit() const override { return false; }
 #endif
+    // While the scene is quiet and the frame showed nothing new, the paced
+    // loop waits for the window's events instead of waking at the display's
+    // rate: until the scene's next due time, at most kMaxQuietSeconds (so
+    // anything the quiet answer missed is late by no more), and not at all
+    // while a controller is plugged in (SDL can only poll those).
+    void mayWaitFor(double seconds) override;
+    static constexpr double kMaxQuietSeconds = 0.25;
 
     // SDL's name of the renderer in use ("software", "opengl", ...).
     std::string rendererName() const;
