@@ -149,11 +149,17 @@ struct Game::TempDataDir {
 };
 
 Game::Game(const AppOptions& options, std::optional<Record> replay)
-    : started_(std::chrono::steady_clock::now()), options_(options), art_(artOptions()), session_(std::move(replay)) {}
+    : started_(std::chrono::steady_clock::now()),
+      options_(options),
+      art_(artOptions()),
+      session_(std::move(replay)),
+      readyTextures_(std::make_shared<Engine::Sdl::ReadyTextures>()) {}
 
 Game::~Game() {
-    // The tree goes while every service is whole; the workers are done by
+    // The start's writes are saved (a start that never drew a frame), then
+    // the tree goes while every service is whole; the workers are done by
     // now or end with their futures below.
+    startWrites_.reset();
     player_.reset();
     game_.reset();
 }
@@ -226,6 +232,9 @@ bool Game::start() {
             // Measuring a font opens it: here, while the window opens.
             fontWidths_[0] = art_.glyphWidths("font1");
             fontWidths_[1] = art_.glyphWidths("font2");
+            // The pictures leave the library brought to the upload's layout
+            // here, so the first frame only copies them.
+            readyTextures_->take(art_, names, kWindowScale);
         });
         // Without threads the job runs here, before its results are asked for.
         if (kWorker != std::launch::async) menuArt_.wait();
@@ -243,7 +252,9 @@ bool Game::start() {
     } else {
         Engine::Sdl::SdlBackendOptions sdlOptions;
         sdlOptions.fullscreen = options_.fullscreen;
-        sdlOptions.textures = Engine::Sdl::artTextureSource(art_, kWindowScale);
+        // The window's icon is drawn while the window system starts.
+        readyTextures_->drawIcon(kWorker);
+        sdlOptions.textures = Engine::Sdl::artTextureSource(art_, kWindowScale, readyTextures_);
 #ifdef __EMSCRIPTEN__
         // The browser paces frames (the animation frame) and sizes the
         // canvas (the page's style); a wait here would freeze the page.
@@ -328,6 +339,11 @@ bool Game::start() {
         std::fflush(stdout);
     }
 
+    // What the scene's start writes (the launch count) is made durable
+    // together once the first frame is out: each write alone would wait for
+    // the disk (a synced commit, some milliseconds, far more on a busy
+    // disk) before the menu shows.
+    startWrites_.emplace(settings_->prefs);
     std::optional<std::vector<Engine::SceneDescription>> described = sceneFiles_.get();
     if (!described || !game_->start(std::move(*described))) return false;
     if (menuArt_.valid()) menuArt_.wait();
@@ -361,6 +377,7 @@ void Game::frame(long long index) {
     game_->step();
     if (index == 0) {
         reportFirstFrame();
+        startWrites_.reset();
         // Making the sounds takes longer than drawing the menu: they are
         // made on a worker once the menu is on screen and join the players
         // when ready (until then the players name placeholders and stay
@@ -416,6 +433,7 @@ bool Game::step() {
 }
 
 int Game::finish() {
+    startWrites_.reset();  // no frame ran (--frames 0): saved now
     if (Stage* s = game_->stage()) s->OnApplicationQuit();
     const bool shot = !options_.screenshot || saveScreenshot(frames_);
     // A last upload gets a moment to leave; the game never waits longer.

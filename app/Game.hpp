@@ -27,6 +27,7 @@
 #include "art/ArtLibrary.hpp"
 #include "engine/SceneDescription.hpp"
 #include "engine/Services.hpp"
+#include "engine/services/Prefs.hpp"
 #include "engine/audio/AudioClip.hpp"
 #include "engine/services/Http.hpp"
 
@@ -39,6 +40,7 @@ namespace Audio {
 class AudioOutput;
 }
 namespace Sdl {
+class ReadyTextures;
 class SdlAudio;
 }
 }  // namespace Engine
@@ -88,11 +90,16 @@ private:
     // The two bitmap fonts' advances ("font1", "font2"), measured by that
     // worker once the pictures are made: the scene's start only reads them.
     std::vector<float> fontWidths_[2];
+    // The menu's pictures, taken from the library by that worker and made
+    // ready for upload; the window's texture source hands them out.
+    std::shared_ptr<Engine::Sdl::ReadyTextures> readyTextures_;
     bool trimmed_ = false;  // the workers' freed memory handed back
     std::future<std::unique_ptr<Settings>> openSettings_;
     std::future<std::vector<Engine::Audio::AudioClip>> sounds_;
 
     std::unique_ptr<Settings> settings_;
+    // Open from the scene's start to the first frame (Game::start).
+    std::optional<Engine::Prefs::Batch> startWrites_;
     Engine::Http http_;
     std::unique_ptr<Engine::Backend> backend_;
     Engine::Backend* shown_ = nullptr;  // the backend that shows the game, under any wrapper

@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/ArtTextures.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,20 +22,60 @@ TexturePixels windowIcon() {
     return TexturePixels{t->width, t->height, t->pixels, t};
 }
 
+// Taken, not copied: the backend keeps its own copy, and the library makes
+// the picture again if it is ever asked for it anew (after a device reset).
+// A library made at this scale hands it over as it is; otherwise it is
+// rescaled here, a row at a time. ready: brought to the upload's layout.
+TexturePixels takeTexture(Art::ArtLibrary& art, std::string_view name, float pixelsPerDesignUnit, bool ready) {
+    auto t = std::make_shared<Art::Texture>(Art::rescaled(art.take(name), pixelsPerDesignUnit));
+    TexturePixels px{t->width, t->height, t->pixels, t};
+    if (ready) px.ready = readyForUpload(t->pixels, t->width, t->height);
+    return px;
+}
+
 }  // namespace
 
 TextureSource artTextureSource(Art::ArtLibrary& art, float pixelsPerDesignUnit) {
+    return artTextureSource(art, pixelsPerDesignUnit, nullptr);
+}
+
+TextureSource artTextureSource(Art::ArtLibrary& art, float pixelsPerDesignUnit, std::shared_ptr<ReadyTextures> ready) {
     if (!(pixelsPerDesignUnit > 0)) return artTextureSource(art);
-    return [&art, pixelsPerDesignUnit](std::string_view name) -> std::optional<TexturePixels> {
-        if (name == kWindowIconTexture) return windowIcon();
+    return [&art, pixelsPerDesignUnit, ready = std::move(ready)](std::string_view name) -> std::optional<TexturePixels> {
+        if (name == kWindowIconTexture) {
+            if (ready) {
+                if (std::optional<TexturePixels> icon = ready->handIcon()) return icon;
+            }
+            return windowIcon();
+        }
         if (!Art::ArtLibrary::hasTexture(name)) return std::nullopt;
-        // Taken, not copied: the backend keeps its own copy, and the library
-        // makes the picture again if it is ever asked for it anew (after a
-        // device reset). A library made at this scale hands it over as it
-        // is; otherwise it is rescaled here, a row at a time.
-        auto t = std::make_shared<const Art::Texture>(Art::rescaled(art.take(name), pixelsPerDesignUnit));
-        return TexturePixels{t->width, t->height, t->pixels, t};
+        if (ready) {
+            if (std::optional<TexturePixels> px = ready->hand(name)) return px;
+        }
+        return takeTexture(art, name, pixelsPerDesignUnit, false);
     };
+}
+
+void ReadyTextures::take(Art::ArtLibrary& art, const std::vector<std::string>& names, float pixelsPerDesignUnit) {
+    if (!(pixelsPerDesignUnit > 0)) return;  // such a source hands out the library's own pictures
+    for (const std::string& name : names) {
+        if (Art::ArtLibrary::hasTexture(name)) pictures_.emplace_back(name, takeTexture(art, name, pixelsPerDesignUnit, true));
+    }
+}
+
+void ReadyTextures::drawIcon(std::launch policy) { icon_ = std::async(policy, windowIcon); }
+
+std::optional<TexturePixels> ReadyTextures::handIcon() {
+    if (!icon_.valid()) return std::nullopt;
+    return icon_.get();
+}
+
+std::optional<TexturePixels> ReadyTextures::hand(std::string_view name) {
+    const auto it = std::find_if(pictures_.begin(), pictures_.end(), [name](const auto& p) { return p.first == name; });
+    if (it == pictures_.end()) return std::nullopt;
+    TexturePixels px = std::move(it->second);
+    pictures_.erase(it);
+    return px;
 }
 
 TextureSource artTextureSource(Art::ArtLibrary& art) {

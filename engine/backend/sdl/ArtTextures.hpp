@@ -1,5 +1,11 @@
 #pragma once
 // The art library as the SDL backend's picture and sound supply.
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioClip.hpp"
@@ -26,6 +32,41 @@ TextureSource artTextureSource(Art::ArtLibrary& art);
 // (ArtOptions::pixelsPerDesignUnit) hands its pictures over as they are. A
 // value of 0 or less keeps the art's own resolution.
 TextureSource artTextureSource(Art::ArtLibrary& art, float pixelsPerDesignUnit);
+
+// Pictures taken from the library ahead of their upload, each already made
+// ready for it (readyForUpload): what a start-up worker prepares while the
+// window opens, so the first frame only copies them.
+class ReadyTextures {
+public:
+    // Takes each named texture from the library (as artTextureSource(art,
+    // pixelsPerDesignUnit) would when asked) and makes it ready; names that
+    // are not textures (sounds) are skipped. On the calling thread: nothing
+    // else may use the library meanwhile.
+    void take(Art::ArtLibrary& art, const std::vector<std::string>& names, float pixelsPerDesignUnit);
+    // The picture of name, handed out once (then forgotten); nothing for a
+    // name not taken, or handed out already.
+    std::optional<TexturePixels> hand(std::string_view name);
+    bool empty() const { return pictures_.empty(); }
+
+    // Starts drawing the window's icon (kWindowIconTexture) as policy says
+    // (std::launch::async: on a thread of its own, while the window system
+    // starts), to be handed out once in place of drawing it when asked.
+    void drawIcon(std::launch policy);
+    // The icon drawIcon() started, waited for; nothing when none was
+    // started or it was handed out already.
+    std::optional<TexturePixels> handIcon();
+
+private:
+    std::vector<std::pair<std::string, TexturePixels>> pictures_;
+    std::future<TexturePixels> icon_;
+};
+
+// artTextureSource(art, pixelsPerDesignUnit), which first hands out what
+// `ready` holds (shared with whoever filled it). The source reads `ready`
+// only when asked for a texture other than the window's icon: it must be
+// filled by then, and not touched by another thread from then on. The
+// icon comes from ready->handIcon() when one was started.
+TextureSource artTextureSource(Art::ArtLibrary& art, float pixelsPerDesignUnit, std::shared_ptr<ReadyTextures> ready);
 
 // The clip of a synthesised sound, taking its samples: mono when its two
 // sides are the same throughout (the effects that stay in the middle), so

@@ -32,15 +32,18 @@ std::size_t StillLayers::prefix(SDL_Renderer* renderer, int w, int h, bool compo
     while (copies < recs.size() && recs[copies].upright && !recs[copies].clipped) ++copies;
     if (copies < kMinStaticCopies || !SDL_RenderTargetSupported(renderer)) return 0;
 
+    // Another renderer or size: what was composed is of no use. The new
+    // texture is made only when something is composed into it (below): the
+    // first frame has nothing standing still yet, and a texture of the
+    // screen's size would cost it the allocation and first touch of its
+    // pixels for nothing.
     if (renderer_ != renderer || w_ != w || h_ != h) {
-        cache_.reset(SDL_CreateTexture(renderer, compositionFormat(renderer), SDL_TEXTUREACCESS_TARGET, w, h));
+        cache_.reset();
         renderer_ = renderer;
         w_ = w;
         h_ = h;
         cached_.clear();
-        if (cache_) SDL_SetTextureBlendMode(cache_.get(), SDL_BLENDMODE_NONE);
     }
-    if (!cache_) return 0;
 
     auto matches = [&](std::size_t n) {
         if (cached_.size() != n || n > copies) return false;
@@ -57,6 +60,11 @@ std::size_t StillLayers::prefix(SDL_Renderer* renderer, int w, int h, bool compo
         }
         if (still >= kMinStaticCopies && !matches(still)) {
             cached_.clear();
+            if (!cache_) {
+                cache_.reset(SDL_CreateTexture(renderer, compositionFormat(renderer), SDL_TEXTUREACCESS_TARGET, w, h));
+                if (!cache_) return 0;
+                SDL_SetTextureBlendMode(cache_.get(), SDL_BLENDMODE_NONE);
+            }
             SDL_SetRenderTarget(renderer, cache_.get());
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             SDL_RenderClear(renderer);  // what the window is cleared to

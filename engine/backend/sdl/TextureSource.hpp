@@ -24,7 +24,25 @@ struct TexturePixels {
     int height = 0;
     std::span<const std::uint8_t> rgba;
     std::shared_ptr<const void> owner = nullptr;  // keeps rgba alive, when set
+
+    // Set when the source brought the pixels to the upload's own layout
+    // ahead of time (readyForUpload, on a worker while the window opens):
+    // rgba then holds ARGB8888 words (B, G, R, A in memory), and this says
+    // what the upload would otherwise find by reading them.
+    struct Ready {
+        bool opaque = false;  // every pixel fully covered
+        // The smallest rectangle holding every pixel that is not fully
+        // transparent (all 0 for a picture that shows nothing).
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    std::optional<Ready> ready = std::nullopt;
 };
+
+// Converts width x height RGBA pixels in place to the layout the backend
+// uploads and says what it found in them (what TexturePixels::ready
+// holds); nothing, leaving them as they are, when there are fewer than
+// that. Pure computation, no SDL: safe on any thread.
+std::optional<TexturePixels::Ready> readyForUpload(std::span<std::uint8_t> rgba, int width, int height);
 
 // Nothing for a name the source does not know: such a texture draws as
 // nothing (the backend logs the name once).

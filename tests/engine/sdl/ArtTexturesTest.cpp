@@ -1,13 +1,17 @@
 // The art library as the backend's supply, and the texture cache's upload:
 // pictures are handed over rescaled and owned by the answer, uploaded a
-// band of rows at a time without losing a pixel; sounds become mono clips
+// band of rows at a time without losing a pixel, or made ready for it
+// ahead and uploaded the same; sounds become mono clips
 // where their sides agree, the music a streamed clip.
 #include "engine/backend/sdl/ArtTextures.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <future>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "art/AppIconArt.hpp"
@@ -100,6 +104,114 @@ TEST(ArtTextures, UploadsInBandsKeepEveryPixel) {
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// Pictures taken ahead and made ready for upload (on the start-up's
+// worker) upload exactly as the same pictures taken when first drawn: the
+// same pixels, the same opaque flag and shown part, for opaque pictures,
+// pictures with transparent margins and soft edges. Each is handed out
+// once; asked again (a device reset), the library draws it anew. The icon
+// drawn ahead is the icon.
+TEST(ArtTextures, PicturesMadeReadyAheadUploadAsTheSamePictures) {
+    const std::vector<std::string> names{"background", "bottom_bar", "button_wide_red", "color_3", "logo", "font2"};
+    Art::ArtLibrary plainArt, readyArt;
+    auto ready = std::make_shared<Engine::Sdl::ReadyTextures>();
+    ready->drawIcon(std::launch::async);
+    ready->take(readyArt, names, 1.0f);
+    ASSERT_FALSE(ready->empty());
+    const Engine::Sdl::TextureSource readySource = Engine::Sdl::artTextureSource(readyArt, 1.0f, ready);
+    Engine::Sdl::TextureCache plain(Engine::Sdl::artTextureSource(plainArt, 1.0f));
+    Engine::Sdl::TextureCache made(readySource);
+
+    // One target big enough for every picture; each is copied unblended
+    // into its corner and read back.
+    Engine::Sdl::SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 1024, 1024, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_TRUE(target);
+    Engine::Sdl::RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
+    ASSERT_TRUE(renderer);
+    plain.setRenderer(renderer.get());
+    made.setRenderer(renderer.get());
+    auto pixelsOf = [&](const Engine::Sdl::TextureCache::Entry& e) {
+        SDL_SetRenderDrawColor(renderer.get(), 1, 2, 3, 4);
+        SDL_RenderClear(renderer.get());
+        SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_NONE);
+        const SDL_Rect to{0, 0, e.width, e.height};
+        EXPECT_EQ(SDL_RenderCopy(renderer.get(), e.texture.get(), nullptr, &to), 0);
+        SDL_RenderPresent(renderer.get());
+        std::vector<std::uint32_t> out;
+        for (int y = 0; y < e.height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(target->pixels) + y * target->pitch);
+            out.insert(out.end(), row, row + e.width);
+        }
+        return out;
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const Engine::Sdl::TextureCache::Entry* a = plain.get(name);
+        const Engine::Sdl::TextureCache::Entry* b = made.get(name);
+        ASSERT_TRUE(a && a->texture && b && b->texture);
+        ASSERT_LE(a->width, 1024);
+        ASSERT_LE(a->height, 1024);
+        EXPECT_EQ(b->width, a->width);
+        EXPECT_EQ(b->height, a->height);
+        EXPECT_EQ(b->opaque, a->opaque);
+        EXPECT_TRUE(SDL_RectEquals(&b->content, &a->content));
+        EXPECT_TRUE(pixelsOf(*a) == pixelsOf(*b));
+        EXPECT_FALSE(ready->hand(name)) << "handed out once";
+    }
+    EXPECT_TRUE(ready->empty());
+    EXPECT_TRUE(plain.get("background")->opaque);
+    EXPECT_FALSE(plain.get("color_3")->opaque);
+
+    // Asked again after a reset: drawn again by the library, the same.
+    made.invalidate();
+    plain.invalidate();
+    const Engine::Sdl::TextureCache::Entry* again = made.get("button_wide_red");
+    ASSERT_TRUE(again && again->texture);
+    EXPECT_TRUE(pixelsOf(*again) == pixelsOf(*plain.get("button_wide_red")));
+
+    const Art::Texture icon = Art::AppIconArt::icon(Art::AppIconArt::kWindowPixels);
+    for (int ask = 0; ask < 2; ++ask) {  // the one drawn ahead, then one drawn when asked
+        const std::optional<TexturePixels> px = readySource(Engine::Sdl::kWindowIconTexture);
+        ASSERT_TRUE(px && px->owner);
+        EXPECT_FALSE(px->ready);
+        EXPECT_TRUE(std::equal(px->rgba.begin(), px->rgba.end(), icon.pixels.begin(), icon.pixels.end()));
+    }
+}
+
+// Made ready in place: the bytes become ARGB8888 words; a picture that
+// shows nothing has an empty shown part; too few bytes are left alone.
+TEST(ArtTextures, ReadyForUploadConvertsInPlaceAndFindsTheShownPart) {
+    // 3 x 2: a red and a half-transparent green pixel in the middle column
+    // of the top row, the rest clear.
+    std::vector<std::uint8_t> px(3 * 2 * 4, 0);
+    const std::uint8_t red[4] = {255, 0, 0, 255}, green[4] = {0, 200, 0, 128};
+    std::copy(red, red + 4, px.begin() + 4);
+    std::copy(green, green + 4, px.begin() + 8);
+    const std::optional<TexturePixels::Ready> r = Engine::Sdl::readyForUpload(px, 3, 2);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->opaque);
+    EXPECT_EQ(std::vector<int>({r->x, r->y, r->width, r->height}), std::vector<int>({1, 0, 2, 1}));
+    std::uint32_t words[2];
+    std::memcpy(words, px.data() + 4, sizeof words);
+    EXPECT_EQ(words[0], 0xffff0000u);
+    EXPECT_EQ(words[1], 0x8000c800u);
+
+    std::vector<std::uint8_t> clear(4 * 4 * 4, 0);
+    const std::optional<TexturePixels::Ready> none = Engine::Sdl::readyForUpload(clear, 4, 4);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(std::vector<int>({none->width, none->height}), std::vector<int>({0, 0}));
+
+    std::vector<std::uint8_t> opaque(2 * 2 * 4, 255);
+    const std::optional<TexturePixels::Ready> full = Engine::Sdl::readyForUpload(opaque, 2, 2);
+    ASSERT_TRUE(full);
+    EXPECT_TRUE(full->opaque);
+    EXPECT_EQ(std::vector<int>({full->x, full->y, full->width, full->height}), std::vector<int>({0, 0, 2, 2}));
+
+    std::vector<std::uint8_t> few{1, 2, 3, 4, 5, 6, 7};
+    EXPECT_FALSE(Engine::Sdl::readyForUpload(few, 2, 1));
+    EXPECT_EQ(few, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_FALSE(Engine::Sdl::readyForUpload(few, 0, 1));
 }
 
 // Effects that stay in the middle keep one side only; the others, and the
