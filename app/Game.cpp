@@ -357,6 +357,12 @@ bool Game::start() {
     }
     // A replay's input is the record's.
     if (options_.headless && !session_.replay()) player_ = std::make_unique<AutoPlayer>(*game_);
+    // What this loop polls beside the scene keeps the window awake while a
+    // quiet menu would otherwise sleep: the start-up's workers (the sounds
+    // join the players when ready, then the memory is handed back) and the
+    // host's probe and messages. Until then a sleeping menu could start its
+    // music up to a quarter of a second late.
+    game_->runtime().setOutsideWork([this] { return !trimmed_ || (host_ && host_->busy()); });
     return true;
 }
 

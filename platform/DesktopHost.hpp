@@ -48,6 +48,9 @@ public:
     // Moves the network probe on and delivers queued messages. waitMs > 0
     // lets a test wait that long for the probe's socket.
     void poll(int waitMs = 0);
+    // Work that the next poll must move on (a probe under way, messages to
+    // deliver): the window's loop keeps its pace while there is some.
+    bool busy() const { return probe_ != nullptr || !outbox_.empty(); }
 
     // From now on the network probe answers "0" at once, no connection
     // tried (a recorded or replayed game runs offline).
