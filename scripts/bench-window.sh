@@ -19,26 +19,29 @@
 #                       counted over a window of each and divided by the
 #                       frames in it
 #
-# Each figure is printed for the game, the anchor and their ratio, per round
+# The first frames are the median of K launches of each per round (--starts,
+# 5 by default), interleaved. Each figure is printed for the game, the anchor and their ratio, per round
 # and as the median of the rounds (with the range). The machine may be busy
 # with other work: run it a few times and read the spread.
 #
-#   scripts/bench-window.sh [--rounds N] [--seconds S] [--no-build] [--no-callgrind]
+#   scripts/bench-window.sh [--rounds N] [--starts K] [--seconds S] [--no-build] [--no-callgrind]
 #
 # Needs the packages xvfb, xdotool (and valgrind for the instruction counts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROUNDS=3
+STARTS=5
 SECS=10
 BUILD=1
 CALLGRIND=1
 while [ $# -gt 0 ]; do
     case "$1" in
         --rounds) ROUNDS=$2; shift 2 ;;
+        --starts) STARTS=$2; shift 2 ;;
         --seconds) SECS=$2; shift 2 ;;
         --no-build) BUILD=0; shift ;;
         --no-callgrind) CALLGRIND=0; shift ;;
-        *) echo "usage: $0 [--rounds N] [--seconds S] [--no-build] [--no-callgrind]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--rounds N] [--starts K] [--seconds S] [--no-build] [--no-callgrind]" >&2; exit 2 ;;
     esac
 done
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "needs Xvfb and xdotool" >&2; exit 1; }
@@ -120,12 +123,29 @@ shooter() {
     done
 }
 
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 declare -A R  # R[figure,program,round]
 for round in $(seq "$ROUNDS"); do
-    # The anchor: first frame, then two windows of its steady redraw.
+    # First frames: STARTS interleaved triples (anchor, game cold, game
+    # warm), each program ended once its first frame is out, the round's
+    # figure the median of each. One launch each per round swung the ratio
+    # by +-0.4 on a shared machine: the anchor alone went from 37 to 73 ms.
+    fa=() fc=() fw=()
+    for _ in $(seq "$STARTS"); do
+        launch "$WORK/anchor.log" "$ANCHOR"; fa+=("$FIRST"); stop
+        rm -rf "$WORK/first"
+        launch "$WORK/cold.log" "$GAME" --verbose --data-dir "$WORK/first"; fc+=("$FIRST")
+        sleep 1  # the picture cache is written after the first frame
+        stop
+        launch "$WORK/warm.log" "$GAME" --verbose --data-dir "$WORK/first"; fw+=("$FIRST"); stop
+    done
+    R[first_cold,anchor,$round]=$(median "${fa[@]}")
+    R[first_warm,anchor,$round]=${R[first_cold,anchor,$round]}
+    R[first_cold,game,$round]=$(median "${fc[@]}")
+    R[first_warm,game,$round]=$(median "${fw[@]}")
+
+    # The anchor: two windows of its steady redraw.
     launch "$WORK/anchor.log" "$ANCHOR"
-    R[first_cold,anchor,$round]=$FIRST
-    R[first_warm,anchor,$round]=$FIRST
     sleep 1
     R[idle,anchor,$round]=$(share)
     R[play,anchor,$round]=$(share)
@@ -135,12 +155,10 @@ for round in $(seq "$ROUNDS"); do
     # The game, cold: a data folder of its own, no picture cache yet.
     rm -rf "$WORK/data"
     launch "$WORK/cold.log" "$GAME" --verbose --data-dir "$WORK/data"
-    R[first_cold,game,$round]=$FIRST
     sleep 1
     stop
     # Warm: the same folder, the cache that start left.
     launch "$WORK/warm.log" "$GAME" --verbose --data-dir "$WORK/data"
-    R[first_warm,game,$round]=$FIRST
     WIN=$(window)
     sleep 1
     R[idle,game,$round]=$(share)
@@ -201,7 +219,6 @@ if [ "$CALLGRIND" = 1 ]; then
     stop
 fi
 
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 range() { printf '%s\n' "$@" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s-%s", lo, hi }'; }
 values() { local f=$1 p=$2 r; for r in $(seq "$ROUNDS"); do echo "${R[$f,$p,$r]}"; done; }
 ratios() { local f=$1 r; for r in $(seq "$ROUNDS"); do awk -v g="${R[$f,game,$r]}" -v a="${R[$f,anchor,$r]}" 'BEGIN { printf "%.2f\n", (a > 0 ? g / a : 0) }'; done; }
