@@ -4,6 +4,7 @@
 // whole copy exists, so a field may name another node of the copy by child
 // name: it receives that node (see onBind in Behaviour). A child name is
 // looked up first below the behaviour's own node, then anywhere in the copy.
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,7 +67,10 @@ public:
     static Node& instantiate(Scene& scene, const TemplateNode& root, Node* parent);
 
 private:
-    std::vector<std::pair<std::string, TemplateNode>> templates_;
+    // A deque: adding moves no template (a vector's growth copied every
+    // tree, whose parts have no non-throwing move), and a template found
+    // earlier stays where it is.
+    std::deque<std::pair<std::string, TemplateNode>> templates_;
 };
 
 }  // namespace Engine
