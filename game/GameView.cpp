@@ -196,7 +196,12 @@ void GameView::onPress() {
     onMouseMove();
 }
 
-void GameView::onPressCancelled() { _pressIsSwap = false; }
+void GameView::onPressCancelled() {
+    _pressIsSwap = false;
+    // An aim that ends without a release (the focus went) fires nothing and
+    // leaves no guide behind it.
+    if (_aimGuide) _aimGuide->aimEnded();
+}
 
 bool GameView::swapBubbles() {
     GameLogic* logic = _gameLogic.get();

@@ -192,6 +192,18 @@ TEST_F(AimGuideViewTest, TheSettingTurnsItOffFromTheNextAim) {
     prefs().deleteKey(AimGuideView::SETTING_KEY);
 }
 
+// A press that ends without a release (the focus went away mid-aim) fires
+// nothing, and the guide goes with it: none is left under the pause window.
+TEST_F(AimGuideViewTest, AnAimCutShortByAFocusLossLeavesNoGuide) {
+    start(1);
+    pressAndAim(5);
+    ASSERT_TRUE(guide().shown());
+    play.headless()->loseFocus();
+    play.step(2);
+    EXPECT_FALSE(guide().shown());
+    EXPECT_TRUE(play.readyToShoot()) << "no shot left the launcher";
+}
+
 TEST_F(AimGuideViewTest, TheLevelsEndTakesTheGuideAway) {
     start(1);
     pressAndAim(5);
