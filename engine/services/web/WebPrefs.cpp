@@ -15,7 +15,7 @@ constexpr int kFormat = 1;
 }
 
 WebPrefs::WebPrefs(PrefsSlot slot) : slot_(std::move(slot)) {
-    persistent_ = slot_.available && slot_.read && slot_.write;
+    persistent_ = slot_.usable();
     if (!persistent_) {
         Log::error("Prefs: " + slot_.describe + " is unavailable (private browsing, or storage turned off); "
                    "the settings and scores hold for this visit only");

@@ -35,6 +35,9 @@ struct PrefsSlot {
     // Another slot of the same storage, named after this one and `suffix`
     // (the score table's); empty where there is none.
     std::function<PrefsSlot(const std::string& suffix)> sibling;
+
+    // Whether what is written here is kept: storage there, and both ways to it.
+    bool usable() const { return available && read && write; }
 };
 
 class WebPrefs final : public ForwardingPrefs {

@@ -17,7 +17,7 @@ constexpr int kFormat = 1;
 }
 
 WebScoreTable::WebScoreTable(PrefsSlot slot) : slot_(std::move(slot)) {
-    persistent_ = slot_.available && slot_.read && slot_.write;
+    persistent_ = slot_.usable();
     if (!persistent_) {
         Log::error("The score table: " + slot_.describe + " is unavailable; its runs are kept for this visit only");
         return;
