@@ -30,6 +30,7 @@
 #include "shell/PausedWin.hpp"
 #include "tests/app/GameFlowFixture.hpp"
 #include "game/SimBot.hpp"
+#include "tests/game/AngleToSlot.hpp"
 
 namespace {
 
@@ -417,9 +418,7 @@ TEST_F(PlayControlsTest, AFocusLossDuringTheBurstsPausesOnceTheyAreDone) {
     put(1, "color_2");
     put(logic.numCols() - 1, "color_3");
     logic.currentBubble()->enable("color_2", logic.shootingArmPos());
-    const auto target = logic.calcBubblePos(2, 0);
-    const auto& arm = logic.shootingArmPos();
-    logic.shootingArmAngle(static_cast<float>(std::atan2(target.x() - arm.x(), arm.y() - target.y()) * 180.0 / std::numbers::pi));
+    logic.shootingArmAngle(angleToSlot(logic, 0, 2));
     press(Key::Enter);
     ASSERT_TRUE(runUntil([&] { return !flying(*p) && p->timeoutObject()->doNum() > 0; }, 300));
 

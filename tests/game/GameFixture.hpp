@@ -12,6 +12,7 @@
 #include "core/Log.hpp"
 #include "game/GameLogic.hpp"
 #include "game/LevelConstants.hpp"
+#include "tests/game/AngleToSlot.hpp"
 
 struct RecordedEvent {
     std::string name;
@@ -89,11 +90,7 @@ public:
     }
 
     // Angle in degrees from the launcher to the centre of a slot.
-    float angleTo(int row, int col) const {
-        const auto target = logic->calcBubblePos(col, row);
-        const auto& arm = logic->shootingArmPos();
-        return static_cast<float>(std::atan2(target.x() - arm.x(), arm.y() - target.y()) * 180.0 / std::numbers::pi);
-    }
+    float angleTo(int row, int col) const { return angleToSlot(*logic, row, col); }
 
     // Fires at the angle and steps frames until the shot has been resolved
     // (a new shot bubble rests at the launcher) or the level is over.

@@ -18,6 +18,7 @@
 #include "game/LevelConstants.hpp"
 #include "game/upcomingBubble.hpp"
 #include "tools/GamePlayScene.hpp"
+#include "tests/game/AngleToSlot.hpp"
 
 namespace {
 
@@ -277,11 +278,7 @@ TEST_F(GameViewTest, NothingIsDrawnOnceTheLevelHasEnded) {
     logic().currentBubble()->enable("color_1", logic().shootingArmPos());
     // Straight into the free slot next to the pair: three burst, the field
     // is clear and the level is won.
-    const auto target = logic().calcBubblePos(2, 0);
-    const auto& arm = logic().shootingArmPos();
-    const float angle =
-        static_cast<float>(std::atan2(target.x() - arm.x(), arm.y() - target.y()) * 180.0 / 3.14159265358979);
-    logic().shootingArmAngle(angle);
+    logic().shootingArmAngle(angleToSlot(logic(), 0, 2));
     logic().shoot();
     for (int i = 0; i < 400 && logic().gameStatus() == GameLogic::GAME_STATUS_STARTED; ++i) play.step();
     ASSERT_EQ(logic().gameStatus(), GameLogic::GAME_STATUS_WON);

@@ -41,6 +41,7 @@
 #include "shell/levelfail.hpp"
 #include "tests/shell/ShellFixture.hpp"
 #include "tools/GamePlayScene.hpp"
+#include "tests/game/AngleToSlot.hpp"
 
 namespace {
 
@@ -99,10 +100,7 @@ protected:
         Bubble* shot = logic.currentBubble();
         ASSERT_NE(shot, nullptr);
         shot->enable(colour, logic.shootingArmPos());
-        const auto target = logic.calcBubblePos(col, row);
-        const auto& arm = logic.shootingArmPos();
-        logic.shootingArmAngle(
-            static_cast<float>(std::atan2(target.x() - arm.x(), arm.y() - target.y()) * 180.0 / std::numbers::pi));
+        logic.shootingArmAngle(angleToSlot(logic, row, col));
         logic.shoot();
         ASSERT_TRUE(runUntil([&] { return logic.gameStatus() != GameLogic::GAME_STATUS_STARTED || !shot->moving(); }, 3));
     }

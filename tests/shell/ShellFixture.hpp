@@ -38,6 +38,7 @@
 #include "shell/PageEffectsManager.hpp"
 #include "shell/PageInterface.hpp"
 #include "shell/Stage.hpp"
+#include "tests/game/AngleToSlot.hpp"
 
 class ShellFixture : public ::testing::Test {
 protected:
@@ -147,10 +148,7 @@ protected:
         Bubble* shot = logic.currentBubble();
         ASSERT_NE(shot, nullptr);
         shot->enable(colour, logic.shootingArmPos());
-        const auto target = logic.calcBubblePos(col, row);
-        const auto& arm = logic.shootingArmPos();
-        logic.shootingArmAngle(
-            static_cast<float>(std::atan2(target.x() - arm.x(), arm.y() - target.y()) * 180.0 / std::numbers::pi));
+        logic.shootingArmAngle(angleToSlot(logic, row, col));
         logic.shoot();
         ASSERT_TRUE(runUntil([&] { return logic.gameStatus() != GameLogic::GAME_STATUS_STARTED || !shot->moving(); }, 300));
     }
