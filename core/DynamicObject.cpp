@@ -8,8 +8,8 @@ bool isIntKey(const Value& v, int key) { return v.is(Value::Kind::Int) && v.asIn
 
 int DynamicObject::indexOfText(std::string_view key) const {
     for (std::size_t i = 0; i < ValueKey.size(); i += 2) {
-        const Value& k = ValueKey[i];
-        if (k.is(Value::Kind::Text) && k.asText() == key) return static_cast<int>(i / 2);
+        const std::string* k = ValueKey[i].textIf();
+        if (k && *k == key) return static_cast<int>(i / 2);
     }
     return -1;
 }
@@ -17,16 +17,31 @@ int DynamicObject::indexOfText(std::string_view key) const {
 void DynamicObject::Add(Value key, Value value) {
     // An integer key replaces the pair with the same integer so that the
     // "one pair per key" invariant holds for boxed integers too.
-    int at = key.is(Value::Kind::Int) ? ContainsKey(key.asInt()) : ContainsKey(key);
+    // A text key (nearly every key) is found by its content alone: what
+    // identity means for texts, without the general comparison.
+    const int at = key.is(Value::Kind::Int)    ? ContainsKey(key.asInt())
+                   : key.is(Value::Kind::Text) ? indexOfText(key.asText())
+                                               : ContainsKey(key);
     if (at >= 0) RemoveAt(at);
+    makeRoomForPair();
+    ValueKey.push_back(std::move(key));
+    ValueKey.push_back(std::move(value));
+}
+
+void DynamicObject::addText(std::string_view key, Value&& value) {
+    if (const int at = indexOfText(key); at >= 0) RemoveAt(at);
+    makeRoomForPair();
+    ValueKey.emplace_back(key);
+    ValueKey.push_back(std::move(value));
+}
+
+void DynamicObject::makeRoomForPair() {
     if (ValueKey.capacity() == 0) {
         constexpr std::size_t kUsualValues = 8;  // four pairs: what most records hold
         ValueKey = Stash::takeAtLeast(kUsualValues);
         if (ValueKey.capacity() == 0) ValueKey.reserve(kUsualValues);
     }
     Stash::makeRoom(ValueKey, 2);
-    ValueKey.push_back(std::move(key));
-    ValueKey.push_back(std::move(value));
 }
 
 Value DynamicObject::Get(const Value& key) const {

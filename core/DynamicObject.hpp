@@ -37,6 +37,12 @@ public:
     ValueList ValueKey;
 
     void Add(Value key, Value value);
+    // A text key written in place: no key value made and moved first (the
+    // records of play are built with literal keys, a hundred at a burst).
+    template <std::size_t N>
+    void Add(const char (&key)[N], Value value) {
+        addText(std::string_view(key), std::move(value));
+    }
     // Item set: the type text is ignored, as the callers' own bookkeeping.
     void Set(Value key, Value value) { Add(std::move(key), std::move(value)); }
 
@@ -64,6 +70,9 @@ public:
 private:
     using Stash = Recycler::Stash<ValueList>;
     int indexOfText(std::string_view key) const;
+    void addText(std::string_view key, Value&& value);
+    // Room for one more pair at the end, in kept storage where there is some.
+    void makeRoomForPair();
 };
 
 inline DynamicObjectRef makeRecord() { return std::allocate_shared<DynamicObject>(Recycler::BlockAllocator<DynamicObject>()); }

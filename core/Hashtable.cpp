@@ -8,7 +8,23 @@ constexpr std::size_t kUsualKeys = 4;  // what most tables hold
 
 Hashtable::Hashtable(std::initializer_list<Init> entries)
     : entries_(Stash::takeAtLeast(std::max(kUsualKeys, entries.size()))) {
-    for (const Init& e : entries) Set(e.first, e.second);
+    if (entries_.capacity() < entries.size()) entries_.reserve(std::max(kUsualKeys, entries.size()));
+    // Each value copied once, straight into its entry (a table is made
+    // like this for every tween and delayed call).
+    for (const Init& e : entries) {
+        if (Value* v = findInPlace(e.first)) {
+            *v = e.second;  // a key given twice: the last one holds, as with Set
+        } else {
+            entries_.emplace_back(Recycler::recycledString(e.first), e.second);
+        }
+    }
+}
+
+Value* Hashtable::findInPlace(std::string_view key) {
+    for (Entry& e : entries_) {
+        if (e.first == key) return &e.second;
+    }
+    return nullptr;
 }
 
 void Hashtable::recycle() noexcept {

@@ -54,6 +54,7 @@ public:
 private:
     using Stash = Recycler::Stash<std::vector<Entry>>;
     void recycle() noexcept;
+    Value* findInPlace(std::string_view key);
 
     std::vector<Entry> entries_;
 };

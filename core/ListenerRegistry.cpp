@@ -1,8 +1,9 @@
 #include "core/ListenerRegistry.hpp"
 
 #include <algorithm>
-#include <array>
 #include <memory>
+#include <new>
+#include <type_traits>
 
 #include "core/Hash.hpp"
 #include "core/Log.hpp"
@@ -13,17 +14,23 @@ namespace {
 constexpr std::size_t kInlineSnapshot = 16;
 
 // Runs call(h) for a snapshot of list taken now.
+// The stack room is left uninitialised and only the handlers present are
+// copied in: filling all sixteen first cost more than most deliveries.
 template <class H, class F>
 void forEachInSnapshot(const std::vector<H>& list, F&& call) {
+    static_assert(std::is_trivially_copyable_v<H> && std::is_trivially_destructible_v<H>);
     const std::size_t n = list.size();
-    std::array<H, kInlineSnapshot> local;
+    alignas(H) unsigned char local[sizeof(H) * kInlineSnapshot];
     std::unique_ptr<H[]> heap;
-    H* snap = local.data();
+    H* snap = nullptr;
     if (n > kInlineSnapshot) {
         heap = std::make_unique<H[]>(n);
         snap = heap.get();
+        std::copy(list.begin(), list.end(), snap);
+    } else {
+        std::uninitialized_copy(list.begin(), list.end(), reinterpret_cast<H*>(local));
+        snap = std::launder(reinterpret_cast<H*>(local));
     }
-    std::copy(list.begin(), list.end(), snap);
     for (std::size_t i = 0; i < n; ++i) call(snap[i]);
 }
 

@@ -4,10 +4,7 @@
 
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;  // generation of the current or next occupant
-};
+using Slot = ObjectRegistry::Slot;
 
 struct Registry {
     std::vector<Slot> slots;
@@ -23,14 +20,6 @@ Registry& registry() {
 
 }  // namespace
 
-Object* ObjectRegistry::resolve(ObjectId id) noexcept {
-    if (id.isNull()) return nullptr;
-    Registry& r = registry();
-    if (id.index >= r.slots.size()) return nullptr;
-    const Slot& s = r.slots[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
-}
-
 std::size_t ObjectRegistry::liveCount() noexcept { return registry().live; }
 
 ObjectId ObjectRegistry::acquire(Object* object) {
@@ -42,6 +31,8 @@ ObjectId ObjectRegistry::acquire(Object* object) {
     } else {
         index = static_cast<std::uint32_t>(r.slots.size());
         r.slots.push_back(Slot{});
+        slots_ = r.slots.data();
+        slotCount_ = static_cast<std::uint32_t>(r.slots.size());
     }
     Slot& s = r.slots[index];
     s.object = object;

@@ -27,16 +27,32 @@ struct ObjectId {
 
 class ObjectRegistry {
 public:
-    // The live object behind id, or null once it is gone.
-    static Object* resolve(ObjectId id) noexcept;
+    // The live object behind id, or null once it is gone. Inline: handles,
+    // values and event handlers resolve thousands of times a frame. A null
+    // id needs no test of its own: a slot's generation is never 0.
+    static Object* resolve(ObjectId id) noexcept {
+        if (id.index >= slotCount_) return nullptr;
+        const Slot& s = slots_[id.index];
+        return s.generation == id.generation ? s.object : nullptr;
+    }
     static bool alive(ObjectId id) noexcept { return resolve(id) != nullptr; }
     // Number of objects alive now (for leak reports and tests).
     static std::size_t liveCount() noexcept;
+
+    struct Slot {
+        Object* object = nullptr;
+        std::uint32_t generation = 1;  // generation of the current or next occupant; never 0
+    };
 
 private:
     friend class Object;
     static ObjectId acquire(Object* object);
     static void release(ObjectId id) noexcept;
+
+    // The slot map's storage as resolve() reads it, set again whenever the
+    // map grows (Object.cpp owns the map, which is never destroyed).
+    static inline const Slot* slots_ = nullptr;
+    static inline std::uint32_t slotCount_ = 0;
 };
 
 class Object {

@@ -32,6 +32,17 @@ struct PairKey {
     static constexpr char key = 0;
 };
 
+// The last answer of one pair on this thread: most call sites see one
+// dynamic type again and again (a bubble, a page, a timer), so one compare
+// answers them without the table's hashing.
+struct LastAnswer {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t from = 0;
+    std::ptrdiff_t to = 0;  // the target part, or -1: not a T
+};
+template <class T, class From>
+inline thread_local constinit LastAnswer tLast{};
+
 // The table's answer for this source part of an object (top: the whole
 // object, from: the part's offset in it), or cast(source) when it has none
 // yet; out of line (TypeCast.cpp), shared by every pair.
@@ -53,8 +64,14 @@ T* to(From* p) noexcept {
         Bare* src = const_cast<Bare*>(p);
         char* top = static_cast<char*>(dynamic_cast<void*>(src));
         const std::ptrdiff_t from = reinterpret_cast<char*>(src) - top;
-        void* found = detail::remembered(&detail::PairKey<Target, Bare>::key, &typeid(*src), top, from,
+        const std::type_info* type = &typeid(*src);
+        detail::LastAnswer& last = detail::tLast<Target, Bare>;
+        if (last.type == type && last.from == from) {
+            return last.to < 0 ? nullptr : reinterpret_cast<Target*>(top + last.to);
+        }
+        void* found = detail::remembered(&detail::PairKey<Target, Bare>::key, type, top, from,
                                          [](void* source) -> void* { return dynamic_cast<Target*>(static_cast<Bare*>(source)); });
+        last = {type, from, found ? static_cast<char*>(found) - top : -1};
         return static_cast<Target*>(found);
     }
 }

@@ -65,7 +65,7 @@ public:
     Value(ArrayRef v) : v_(std::move(v)) {}
     Value(EDataRef v) : v_(std::move(v)) {}
     Value(const Object* o) : v_(ObjectRef{o ? o->objectId() : ObjectId{}}) {}
-    Value(const Value& other) { copyFrom(other); }
+    Value(const Value& other) : v_(copyOf(other.v_)) {}
     Value(Value&&) noexcept = default;
     Value& operator=(const Value& other) {
         if (this != &other) {
@@ -93,6 +93,9 @@ public:
     double asDouble() const;
     bool asBool() const;
     const std::string& asText() const;
+    // The text, or null when the value holds something else: the inline
+    // test for the key searches of records and tables.
+    const std::string* textIf() const noexcept { return std::get_if<kTextIndex>(&v_); }
     const ValueListRef& asList() const;
     const DynamicObjectRef& asRecord() const;
     const HashtableRef& asTable() const;
@@ -132,8 +135,16 @@ private:
     // Inline only the test: the recycling itself is out of line (Value.cpp),
     // it would otherwise be copied into every place a value goes.
     static constexpr std::size_t kTextIndex = 5;  // std::string in Storage
+    // A text within the string's own buffer has no storage to give back.
+    static constexpr std::size_t kOwnBuffer = 15;
     void giveBackText() noexcept {
-        if (v_.index() == kTextIndex) releaseText();
+        if (v_.index() == kTextIndex && std::get_if<kTextIndex>(&v_)->capacity() > kOwnBuffer) releaseText();
+    }
+    static Storage copyOf(const Storage& s) {
+        if (s.index() == kTextIndex) {
+            return Storage(std::in_place_index<kTextIndex>, Recycler::recycledString(*std::get_if<kTextIndex>(&s)));
+        }
+        return s;
     }
     void copyFrom(const Value& other) {
         if (other.v_.index() == kTextIndex) {

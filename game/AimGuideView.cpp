@@ -272,10 +272,12 @@ void AimGuideView::onShot(Event&) { aimEnded(); }
 void AimGuideView::onBubbleChanged(Event& e) {
     _fieldChanged = true;
     // A new bubble on the launcher during an aim (a swap): the ghost takes
-    // its colour at once.
+    // its colour at once. Only an aim needs a look (a burst sends this for
+    // every bubble it takes).
+    if (!_aiming) return;
     GameLogic* logic = _logic.get();
     const Bubble* b = e.data().asObject<Bubble>();
-    if (_aiming && logic && b && b == logic->currentBubble() && b->enabled() && logic->canShoot()) refresh();
+    if (logic && b && b == logic->currentBubble() && b->enabled() && logic->canShoot()) refresh();
 }
 
 void AimGuideView::onNewRow() { _fieldChanged = true; }

@@ -130,18 +130,28 @@ int Bubble::snap(const Point& from, const Point& to) {
 }
 
 void Bubble::checkForNeighborMatches(std::vector<Bubble*>& matching, std::vector<Bubble*>* checked) {
+    // Walk numbers only need to differ from the last few: a wrap-around
+    // after four billion fills could only meet a mark left that long ago.
+    static std::uint32_t lastWalk = 0;
+    const std::uint32_t walk = ++lastWalk == 0 ? ++lastWalk : lastWalk;
     std::optional<ScratchList> fresh;
     if (checked == nullptr) {
         checked = &fresh.emplace(gChecked).get();
         checked->push_back(this);
         matching.push_back(this);
     }
+    for (Bubble* b : *checked) b->_checkedInWalk = walk;
+    matchFrom(matching, *checked, walk);
+}
+
+void Bubble::matchFrom(std::vector<Bubble*>& matching, std::vector<Bubble*>& checked, std::uint32_t walk) {
     for (Bubble* n : _neighbors) {
-        if (!n->_enabled || contains(*checked, n)) continue;
-        checked->push_back(n);
+        if (!n->_enabled || n->_checkedInWalk == walk) continue;
+        n->_checkedInWalk = walk;
+        checked.push_back(n);
         if (n->_type == _type) {
             matching.push_back(n);
-            n->checkForNeighborMatches(matching, checked);
+            n->matchFrom(matching, checked, walk);
         }
     }
 }

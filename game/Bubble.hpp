@@ -8,6 +8,7 @@
 // Neighbours are plain pointers to sibling slots of the same grid: the grid
 // owns all of them and disposes them together, and a neighbour list never
 // outlives its grid.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,8 @@ public:
     static bool advance(Point& pos, Point& speed, float radius, float delta);
 
     int snap(const Point& from, const Point& to);
-    // checked == nullptr starts a new flood fill from this bubble.
+    // checked == nullptr starts a new flood fill from this bubble; a given
+    // list counts as already checked and gets every bubble the fill checks.
     void checkForNeighborMatches(std::vector<Bubble*>& bubblesMatching, std::vector<Bubble*>* bubblesChecked);
     void touchNeighbors(const Point& origin, const PointRef& dir, int recursionLevel,
                         std::vector<Bubble*>* touchedBubbles);
@@ -67,6 +69,7 @@ public:
 
 private:
     void announce(std::string_view name);
+    void matchFrom(std::vector<Bubble*>& matching, std::vector<Bubble*>& checked, std::uint32_t walk);
 
     Tavolin::Core::Events::IDispatcher* _game;
     float _radius;
@@ -79,4 +82,8 @@ private:
     bool _connected = false;
     bool _enabled = false;
     bool _moving = false;
+    // The flood fill that last checked this bubble: membership of its
+    // checked list in one compare, where a search of the list made a burst
+    // of a hundred bubbles quadratic.
+    std::uint32_t _checkedInWalk = 0;
 };

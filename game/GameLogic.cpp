@@ -535,9 +535,11 @@ int GameLogic::dropIsolatedBubbles(int numBurstedBefore) {
     return count;
 }
 
-int GameLogic::getBubbleBurstPoints(int i) const {
+int GameLogic::getBubbleBurstPoints(int i) const { return burstPoints(i, GetTypesOnField()); }
+
+int GameLogic::burstPoints(int i, int typesOnField) const {
     if (_pointsPerBubble.empty()) return 0;
-    float ratio = static_cast<float>(GetTypesOnField()) / static_cast<float>(totalsType);
+    float ratio = static_cast<float>(typesOnField) / static_cast<float>(totalsType);
     if (ratio == 0) ratio = 0.1f;
     const int last = static_cast<int>(_pointsPerBubble.size()) - 1;
     const int value = _pointsPerBubble[static_cast<std::size_t>(std::clamp(i, 0, last))];
@@ -549,8 +551,11 @@ int GameLogic::getBubbleBurstPoints(int i) const {
 }
 
 void GameLogic::givePoints(int numBursted) {
+    // The field does not change while the points are summed: its colours
+    // are counted once, not once a bubble.
+    const int types = GetTypesOnField();
     int sum = 0;
-    for (int i = 0; i < numBursted; ++i) sum = saturatingAdd(sum, getBubbleBurstPoints(i));
+    for (int i = 0; i < numBursted; ++i) sum = saturatingAdd(sum, burstPoints(i, types));
     auto data = makeRecord();
     data->Add("newScore", saturatingAdd(_score, sum));
     data->Add("oldScore", _score);

@@ -129,6 +129,8 @@ public:
     Bubble* findSnapTarget(const Point& P, const Point& V) const;
 
 private:
+    // getBubbleBurstPoints for a field of that many colours.
+    int burstPoints(int i, int typesOnField) const;
     void createBubbles();
     // The empty grid (row 0 indented as given, the rows below alternating)
     // and fresh counters.

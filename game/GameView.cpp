@@ -291,7 +291,6 @@ void GameView::updateBubble(Bubble& bubble, std::string_view message, const Dyna
         insertBubbleGraphic(*vo, bubble);
     }
 
-    const float w = fieldScale();
     if (message == BubbleMessage::NOTIFY_BUBBLE_ENABLED) {
         place(*vo, bubble.pos());
         vo->gotoAndPlay("appear");
@@ -308,6 +307,7 @@ void GameView::updateBubble(Bubble& bubble, std::string_view message, const Dyna
         endSwapGlide(*vo);
         vo->gotoAndPlay("idle");
     } else if (message == BubbleMessage::NOTIFY_BUBBLE_SNAPPED) {
+        const float w = fieldScale();
         const Value from = data ? data->Get("from") : Value();
         if (from.is(Value::Kind::Point) && from.asPoint()) {
             vo->SetFlashPostion(from.asPoint()->x() * w, from.asPoint()->y() * w);
@@ -391,7 +391,7 @@ void GameView::updateUpcomingBubbles(std::string_view upcoming, int shotsLeft) {
 
 void GameView::fromEData(Event& e, std::string_view message) {
     const EData* d = e.edata();
-    Bubble* b = d ? dynamic_cast<Bubble*>(d->sender()) : nullptr;
+    Bubble* b = d ? TypeCast::to<Bubble>(d->sender()) : nullptr;
     if (!b) return;
     updateBubble(*b, message, d->data());
 }

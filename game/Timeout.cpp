@@ -70,8 +70,9 @@ void Timeout::call(const DynamicObjectRef& closure, float delay) {
         Log::error("Timeout.call: the scheduler is disposed; call dropped");
         return;
     }
-    if (!closure || !closure->Get("target").is(Value::Kind::Object) ||
-        !closure->Get("callbackType").is(Value::Kind::Text)) {
+    const Value* target = closure ? closure->Find("target") : nullptr;
+    const Value* type = closure ? closure->Find("callbackType") : nullptr;
+    if (!target || !target->is(Value::Kind::Object) || !type || !type->is(Value::Kind::Text)) {
         Log::error("Timeout.call: a call needs a \"target\" object and a \"callbackType\" text; refused");
         return;
     }

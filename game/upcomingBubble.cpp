@@ -140,7 +140,7 @@ void upcomingBubble::burstComleted() {
 void upcomingBubble::snapComleted() { gotoAndPlay("idle"); }
 
 float upcomingBubble::fieldScale() const {
-    auto* page = dynamic_cast<IGamePage*>(root());
+    auto* page = TypeCast::to<IGamePage>(root());
     Tavolin::Core::Display::Sprite* area = page ? page->gameArea() : nullptr;
     return area ? area->width() : 0;
 }

@@ -77,8 +77,8 @@ FlowAds* Stage::FlowAdsObject() const { return _flowAds.get(); }
 AndroidInterface* Stage::bridge() const { return AndroidInterface::current(); }
 
 Stage* Stage::of(const DisplayObject& object) {
-    if (auto* self = dynamic_cast<const Stage*>(&object)) return const_cast<Stage*>(self);
-    return dynamic_cast<Stage*>(object.stage());
+    if (auto* self = TypeCast::to<const Stage>(&object)) return const_cast<Stage*>(self);
+    return TypeCast::to<Stage>(object.stage());
 }
 
 void Stage::Init() {
@@ -230,7 +230,7 @@ PageInterface* Stage::keyPage() const {
 NameEntry* Stage::nameEntry() const {
     PageInterface* page = keyPage();
     for (int i = page ? page->numChildren() - 1 : -1; i >= 0; --i) {
-        auto* entry = dynamic_cast<NameEntry*>(page->getChildAt(i));
+        auto* entry = TypeCast::to<NameEntry>(page->getChildAt(i));
         if (entry && entry->holdsKeys()) return entry;
     }
     return nullptr;

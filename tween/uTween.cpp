@@ -174,7 +174,7 @@ uTween* uTween::Attach(DisplayObject& target) {
     Engine::Node& n = target.node();
     uTween* runner = nullptr;
     for (const auto& b : n.behaviours()) {
-        auto* u = dynamic_cast<uTween*>(b.get());
+        auto* u = TypeCast::to<uTween>(b.get());
         if (u && u->Reusable()) {
             runner = u;
             break;
@@ -217,7 +217,7 @@ const std::vector<uTween*>& uTween::RunnersOf(DisplayObject& target) {
     static std::vector<uTween*> scratch;
     scratch.clear();
     for (const auto& b : target.node().behaviours()) {
-        auto* u = dynamic_cast<uTween*>(b.get());
+        auto* u = TypeCast::to<uTween>(b.get());
         if (u && !u->tween_deleted) scratch.push_back(u);
     }
     std::sort(scratch.begin(), scratch.end(),

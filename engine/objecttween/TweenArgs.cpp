@@ -1,6 +1,5 @@
 #include "engine/objecttween/TweenArgs.hpp"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -14,7 +13,9 @@ using Tavolin::Core::Utils::Log;
 namespace TweenArgs {
 namespace {
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+// ASCII only, as every key and name is: the C library's tolower depends on
+// the locale and costs a call a character, for every tween's every key.
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
