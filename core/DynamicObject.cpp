@@ -35,7 +35,7 @@ void DynamicObject::addText(std::string_view key, Value&& value) {
     ValueKey.push_back(std::move(value));
 }
 
-void DynamicObject::makeRoomForPair() {
+void DynamicObject::growForPair() {
     if (ValueKey.capacity() == 0) {
         constexpr std::size_t kUsualValues = 8;  // four pairs: what most records hold
         ValueKey = Stash::takeAtLeast(kUsualValues);

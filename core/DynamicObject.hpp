@@ -72,7 +72,10 @@ private:
     int indexOfText(std::string_view key) const;
     void addText(std::string_view key, Value&& value);
     // Room for one more pair at the end, in kept storage where there is some.
-    void makeRoomForPair();
+    void makeRoomForPair() {
+        if (ValueKey.size() + 2 > ValueKey.capacity()) growForPair();
+    }
+    void growForPair();
 };
 
 inline DynamicObjectRef makeRecord() { return std::allocate_shared<DynamicObject>(Recycler::BlockAllocator<DynamicObject>()); }

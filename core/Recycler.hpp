@@ -200,12 +200,17 @@ private:
 // Strings longer than std::string's own buffer holds.
 using LongStrings = Stash<std::string, 16, 256>;
 
-// A string of text, with recycled storage when it needs any.
-inline std::string recycledString(std::string_view text) {
-    if (text.size() < 16) return std::string(text);
+[[gnu::noinline]] inline std::string recycledLongString(std::string_view text) {
     std::string s = LongStrings::takeAtLeast(text.size());
     s.assign(text);
     return s;
+}
+
+// A string of text, with recycled storage when it needs any. The short
+// case (nearly every key and name) stays small enough to inline.
+inline std::string recycledString(std::string_view text) {
+    if (text.size() < 16) return std::string(text);
+    return recycledLongString(text);
 }
 
 }  // namespace Recycler

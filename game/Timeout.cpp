@@ -36,8 +36,10 @@ Timer& Timeout::makeTimer(std::size_t slot) {
     addChild(&t, true);
     t.name("time_" + std::to_string(slot));
     t.init(Timer::TIMER_LOOP_TIMES, 0, 1, makeTable({{"need_sender", true}}));
-    // Its first call may come much later, in play: nothing to make then.
-    t.reserveListeners(Tavolin::Core::Utils::TimerEvent::TIMER_COMPLETE);
+    // Listened to for the timer's whole life, not call by call: a burst
+    // books a hundred calls in one frame. A completion with no call booked
+    // in the slot is ignored.
+    t.addEventListener(TimerEvent::TIMER_COMPLETE, handler<&Timeout::onTimerComplete>(this));
     _delayTimers[slot] = &t;
     return t;
 }
@@ -85,7 +87,6 @@ void Timeout::call(const DynamicObjectRef& closure, float delay) {
     Timer& t = timerAt(slot);
     t.reset();
     t.delay(delay);
-    t.addEventListener(TimerEvent::TIMER_COMPLETE, handler<&Timeout::onTimerComplete>(this));
     t.start();
     _nextIndex = static_cast<int>(slot) + 1;
     ++_doNum;
@@ -96,7 +97,6 @@ void Timeout::onTimerComplete(Event& e) {
     Timer* t = e.data().asObject<Timer>();
     if (!t) return;
     t->stop();
-    t->removeEventListener(TimerEvent::TIMER_COMPLETE, handler<&Timeout::onTimerComplete>(this));
     const Handle<Timer> fired(t);
     std::size_t slot = 0;
     while (slot < _delayTimers.size() && !(_delayTimers[slot] == fired)) ++slot;

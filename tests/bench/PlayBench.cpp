@@ -28,6 +28,7 @@
 #include <ctime>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <numbers>
@@ -71,6 +72,9 @@ double threadSeconds() {
 
 // The frames that count, out of line so a profiler can collect just them:
 //   valgrind --tool=callgrind --toggle-collect='*countedStep*' bench_play
+// With BUBBLES_BENCH_FRAME=N only frame N of each counted round (from the
+// shot's press on, counting from 0) goes through it: the 113-bubble burst
+// lands in frame 20, so BUBBLES_BENCH_FRAME=20 profiles that frame alone.
 [[gnu::noinline]] void countedStep(GameScene& game) { game.step(); }
 
 class PlayedLevel {
@@ -110,7 +114,7 @@ public:
     void frame() {
         const std::size_t before = bench::allocationCount();
         const double t0 = threadSeconds();
-        if (counting_) {
+        if (counting_ && (profiledFrame_ < 0 || static_cast<long>(frames) == profiledFrame_)) {
             countedStep(*game_);
         } else {
             game_->step();
@@ -227,6 +231,11 @@ private:
     std::unique_ptr<GameScene> game_;
     bool ok_ = false;
     bool counting_ = false;  // from the first resetCounts() on
+    // The one frame of a round that goes through countedStep, or -1: all.
+    const long profiledFrame_ = [] {
+        const char* v = std::getenv("BUBBLES_BENCH_FRAME");
+        return v && *v ? std::strtol(v, nullptr, 10) : -1L;
+    }();
 };
 
 void BM_PlayBursts(benchmark::State& state) {
