@@ -1,5 +1,7 @@
 #include "core/DynamicObject.hpp"
 
+#include "core/SameText.hpp"
+
 namespace {
 
 bool isIntKey(const Value& v, int key) { return v.is(Value::Kind::Int) && v.asInt() == key; }
@@ -9,7 +11,7 @@ bool isIntKey(const Value& v, int key) { return v.is(Value::Kind::Int) && v.asIn
 int DynamicObject::indexOfText(std::string_view key) const {
     for (std::size_t i = 0; i < ValueKey.size(); i += 2) {
         const std::string* k = ValueKey[i].textIf();
-        if (k && *k == key) return static_cast<int>(i / 2);
+        if (k && sameText(*k, key)) return static_cast<int>(i / 2);
     }
     return -1;
 }

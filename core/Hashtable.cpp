@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/SameText.hpp"
+
 namespace {
 constexpr std::size_t kUsualKeys = 4;  // what most tables hold
 }
@@ -22,7 +24,7 @@ Hashtable::Hashtable(std::initializer_list<Init> entries)
 
 Value* Hashtable::findInPlace(std::string_view key) {
     for (Entry& e : entries_) {
-        if (e.first == key) return &e.second;
+        if (sameText(e.first, key)) return &e.second;
     }
     return nullptr;
 }
@@ -39,7 +41,7 @@ void Hashtable::Clear() {
 
 void Hashtable::Set(std::string_view k, Value value) {
     for (Entry& e : entries_) {
-        if (e.first == k) {
+        if (sameText(e.first, k)) {
             e.second = std::move(value);
             return;
         }
@@ -54,7 +56,7 @@ void Hashtable::Set(std::string_view k, Value value) {
 
 const Value* Hashtable::Find(std::string_view key) const {
     for (const Entry& e : entries_) {
-        if (e.first == key) return &e.second;
+        if (sameText(e.first, key)) return &e.second;
     }
     return nullptr;
 }
@@ -66,7 +68,7 @@ Value Hashtable::Get(std::string_view key) const {
 
 void Hashtable::Remove(std::string_view key) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (it->first != key) continue;
+        if (!sameText(it->first, key)) continue;
         Recycler::LongStrings::give(std::move(it->first));
         entries_.erase(it);  // a key occurs once
         return;

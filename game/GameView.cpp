@@ -331,8 +331,8 @@ void GameView::scheduleBurst(Bubble& bubble, upcomingBubble& vo, const DynamicOb
         Log::error("GameView: the page has no delayed-call scheduler; the burst is not shown");
         return;
     }
-    const Value index = data ? data->Get("burstIndex") : Value();
-    const int burstIndex = index.isNumber() ? index.asInt() : 0;
+    const Value* index = data ? data->Find("burstIndex") : nullptr;
+    const int burstIndex = index && index->isNumber() ? index->asInt() : 0;
     auto closure = makeRecord();
     closure->Add("target", Value(&game->pageObject().node()));
     closure->Add("callbackType", "TimeOutBurst");
