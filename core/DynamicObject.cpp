@@ -1,5 +1,7 @@
 #include "core/DynamicObject.hpp"
 
+#include <algorithm>
+
 #include "core/SameText.hpp"
 
 namespace {
@@ -7,6 +9,22 @@ namespace {
 bool isIntKey(const Value& v, int key) { return v.is(Value::Kind::Int) && v.asInt() == key; }
 
 }  // namespace
+
+namespace {
+constexpr std::size_t kUsualValues = 8;  // four pairs: what most records hold
+}
+
+DynamicObject::DynamicObject(std::initializer_list<Init> pairs)
+    : ValueKey(Stash::takeAtLeast(std::max(kUsualValues, pairs.size() * 2))) {
+    if (ValueKey.capacity() < pairs.size() * 2) ValueKey.reserve(std::max(kUsualValues, pairs.size() * 2));
+    for (auto p = pairs.begin(); p != pairs.end(); ++p) {
+        // Only a key given twice in the list can be here already.
+        const bool repeated = std::any_of(pairs.begin(), p, [&](const Init& q) { return sameText(q.first, p->first); });
+        if (repeated) RemoveAt(indexOfText(p->first));
+        ValueKey.emplace_back(p->first);
+        ValueKey.push_back(p->second);
+    }
+}
 
 int DynamicObject::indexOfText(std::string_view key) const {
     for (std::size_t i = 0; i < ValueKey.size(); i += 2) {
@@ -39,7 +57,6 @@ void DynamicObject::addText(std::string_view key, Value&& value) {
 
 void DynamicObject::growForPair() {
     if (ValueKey.capacity() == 0) {
-        constexpr std::size_t kUsualValues = 8;  // four pairs: what most records hold
         ValueKey = Stash::takeAtLeast(kUsualValues);
         if (ValueKey.capacity() == 0) ValueKey.reserve(kUsualValues);
     }

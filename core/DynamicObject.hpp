@@ -10,15 +10,23 @@
 //
 // A record's storage is recycled (core/Recycler.hpp), as an argument
 // table's is.
+#include <initializer_list>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "core/Recycler.hpp"
 #include "core/Value.hpp"
 
 class DynamicObject {
 public:
+    // What a record is written as ({{"key", value}, ...}): text keys in
+    // that order, a repeated key keeping its last value in its last place,
+    // as Add would leave them.
+    using Init = std::pair<std::string_view, Value>;
+
     DynamicObject() noexcept = default;
+    DynamicObject(std::initializer_list<Init> pairs);
     DynamicObject(const DynamicObject& other) : ValueKey(Stash::takeAtLeast(other.ValueKey.size())) {
         ValueKey = other.ValueKey;
     }
@@ -79,3 +87,8 @@ private:
 };
 
 inline DynamicObjectRef makeRecord() { return std::allocate_shared<DynamicObject>(Recycler::BlockAllocator<DynamicObject>()); }
+// A record made with its pairs: one take of storage and one copy of each
+// value, for the records events carry a hundred at a time.
+inline DynamicObjectRef makeRecord(std::initializer_list<DynamicObject::Init> pairs) {
+    return std::allocate_shared<DynamicObject>(Recycler::BlockAllocator<DynamicObject>(), pairs);
+}

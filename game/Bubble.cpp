@@ -114,9 +114,7 @@ void Bubble::iterateMovement(float delta) {
 
 int Bubble::snap(const Point& from, const Point& to) {
     _pos = to;
-    auto data = makeRecord();
-    data->Add("from", makePoint(from));
-    data->Add("to", makePoint(to));
+    auto data = makeRecord({{"from", makePoint(from)}, {"to", makePoint(to)}});
     _game->dispatch(BubbleMessage::NOTIFY_BUBBLE_SNAPPED, Value(makeEData(std::move(data), this)));
 
     ScratchList list(gMatching);
@@ -169,10 +167,7 @@ void Bubble::touchNeighbors(const Point& origin, const PointRef& dir, int recurs
         Point d = _pos.subtract(n->_pos);
         d.normalize();
         const float amount = (1 - d.dotProduct(*dir)) * 0.5f;
-        auto data = makeRecord();
-        data->Add("dir", dir);
-        data->Add("amount", amount);
-        data->Add("distance", recursionLevel);
+        auto data = makeRecord({{"dir", dir}, {"amount", amount}, {"distance", recursionLevel}});
         _game->dispatch(BubbleMessage::NOTIFY_BUBBLE_TOUCHED, Value(makeEData(std::move(data), n)));
         touched->push_back(n);
     }
@@ -183,15 +178,13 @@ void Bubble::touchNeighbors(const Point& origin, const PointRef& dir, int recurs
 }
 
 void Bubble::burst(int indexInGroup) {
-    auto data = makeRecord();
-    data->Add("burstIndex", indexInGroup);
+    auto data = makeRecord({{"burstIndex", indexInGroup}});
     _game->dispatch(BubbleMessage::NOTIFY_BUBBLE_BURSTED, Value(makeEData(std::move(data), this)));
     disable();
 }
 
 void Bubble::drop(int indexInGroup) {
-    auto data = makeRecord();
-    data->Add("burstIndex", indexInGroup);
+    auto data = makeRecord({{"burstIndex", indexInGroup}});
     _game->dispatch(BubbleMessage::NOTIFY_BUBBLE_DROPPED, Value(makeEData(std::move(data), this)));
     disable();
 }

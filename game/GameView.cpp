@@ -286,6 +286,8 @@ void GameView::updateBubble(Bubble& bubble, std::string_view message, const Dyna
     if (!vo) {
         vo = createBubbleUpcoming(bubble);
         if (!vo) return;
+    } else if (message == BubbleMessage::NOTIFY_BUBBLE_DISABLED) {
+        return;  // the graphic stays until its burst animation
     } else if (message == BubbleMessage::NOTIFY_BUBBLE_ENABLED || message == BubbleMessage::NOTIFY_BUBBLE_SNAPPED) {
         removeBubbleGraphic(*vo);
         insertBubbleGraphic(*vo, bubble);
@@ -333,11 +335,10 @@ void GameView::scheduleBurst(Bubble& bubble, upcomingBubble& vo, const DynamicOb
     }
     const Value* index = data ? data->Find("burstIndex") : nullptr;
     const int burstIndex = index && index->isNumber() ? index->asInt() : 0;
-    auto closure = makeRecord();
-    closure->Add("target", Value(&game->pageObject().node()));
-    closure->Add("callbackType", "TimeOutBurst");
-    closure->Add("callbackPara",
-                 makeTable({{"bubble", Value(&bubble)}, {"vo", Value(&vo)}, {"burstIndex", burstIndex}}));
+    auto closure = makeRecord(
+        {{"target", Value(&game->pageObject().node())},
+         {"callbackType", "TimeOutBurst"},
+         {"callbackPara", makeTable({{"bubble", Value(&bubble)}, {"vo", Value(&vo)}, {"burstIndex", burstIndex}})}});
     scheduler->call(closure, initial + each * static_cast<float>(burstIndex));
 }
 
@@ -354,10 +355,9 @@ void GameView::touch(Bubble& bubble, upcomingBubble& vo, const DynamicObjectRef&
     const int k = distance.isNumber() ? distance.asInt() : 0;
     const float push = a * BUBBLE_TOUCH_MAX_BOUNCE_AMOUNT * bubble.radius() / static_cast<float>(k + 1);
     const Point& d = *dir.asPoint();
-    auto record = makeRecord();
-    record->Add("distance", k);
-    record->Add("tweenToPos", makePoint(bubble.pos().x() + d.x() * push, bubble.pos().y() + d.y() * push));
-    record->Add("bubble", Value(&bubble));
+    auto record = makeRecord({{"distance", k},
+                              {"tweenToPos", makePoint(bubble.pos().x() + d.x() * push, bubble.pos().y() + d.y() * push)},
+                              {"bubble", Value(&bubble)}});
     vo.touchedTweenIn(record);
 }
 

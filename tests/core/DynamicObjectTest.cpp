@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/EData.hpp"
 #include "core/Value.hpp"
 
@@ -18,6 +20,26 @@ TEST(DynamicObject, RewritingAKeyMovesItsPairToTheEnd) {
     EXPECT_EQ(d.ValueKey.size(), 4u);
     d.Set("b", 4);
     EXPECT_EQ(d.KeyAt(1).asText(), "b");
+}
+
+TEST(DynamicObject, ARecordMadeFromAListIsTheOneItsAddsMake) {
+    // Literal keys, keys made at run time and a key given twice (it keeps
+    // its last value, in its last place).
+    const std::string runtimeKey = std::string("ru") + "n";
+    const auto listed = makeRecord({{"a", 1}, {"b", "two"}, {runtimeKey, 3.5}, {"a", 4}});
+    DynamicObject added;
+    added.Add("a", 1);
+    added.Add("b", "two");
+    added.Add(Value(runtimeKey), 3.5);
+    added.Add("a", 4);
+    ASSERT_EQ(listed->Count(), added.Count());
+    for (int i = 0; i < added.Count(); ++i) {
+        EXPECT_EQ(listed->KeyAt(i).asText(), added.KeyAt(i).asText()) << i;
+        EXPECT_TRUE(listed->GetAt(i).kind() == added.GetAt(i).kind()) << i;
+    }
+    EXPECT_EQ(listed->Get("a").asInt(), 4);
+    EXPECT_EQ(listed->Get("run").asDouble(), 3.5);
+    EXPECT_EQ(listed->Get("b").asText(), "two");
 }
 
 TEST(DynamicObject, AbsentKeysAndPositionsYieldNothing) {
