@@ -43,6 +43,8 @@ public:
     void Set(std::string_view key, Value value);
     // The value under key, or null when absent.
     const Value* Find(std::string_view key) const;
+    // The value under key, to change in place (null when absent).
+    Value* findInPlace(std::string_view key);
     Value Get(std::string_view key) const;
     bool ContainsKey(std::string_view key) const { return Find(key) != nullptr; }
     void Remove(std::string_view key);
@@ -54,7 +56,6 @@ public:
 private:
     using Stash = Recycler::Stash<std::vector<Entry>>;
     void recycle() noexcept;
-    Value* findInPlace(std::string_view key);
 
     std::vector<Entry> entries_;
 };

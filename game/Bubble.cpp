@@ -178,15 +178,26 @@ void Bubble::touchNeighbors(const Point& origin, const PointRef& dir, int recurs
 }
 
 void Bubble::burst(int indexInGroup) {
-    auto data = makeRecord({{"burstIndex", indexInGroup}});
-    _game->dispatch(BubbleMessage::NOTIFY_BUBBLE_BURSTED, Value(makeEData(std::move(data), this)));
+    _game->dispatch(BubbleMessage::NOTIFY_BUBBLE_BURSTED, Value(indexEvent(indexInGroup)));
     disable();
 }
 
 void Bubble::drop(int indexInGroup) {
-    auto data = makeRecord({{"burstIndex", indexInGroup}});
-    _game->dispatch(BubbleMessage::NOTIFY_BUBBLE_DROPPED, Value(makeEData(std::move(data), this)));
+    _game->dispatch(BubbleMessage::NOTIFY_BUBBLE_DROPPED, Value(indexEvent(indexInGroup)));
     disable();
+}
+
+EDataRef Bubble::indexEvent(int indexInGroup) {
+    // Filled again only when nothing else holds the payload or its record:
+    // no handler can see a payload it kept change.
+    if (_indexEvent && _indexEvent.use_count() == 1 && _indexEvent->data() && _indexEvent->data().use_count() == 1) {
+        if (Value* index = _indexEvent->data()->Find("burstIndex")) {
+            *index = Value(indexInGroup);
+            return _indexEvent;
+        }
+    }
+    _indexEvent = makeEData(makeRecord({{"burstIndex", indexInGroup}}), this);
+    return _indexEvent;
 }
 
 void Bubble::markConnected() {

@@ -15,6 +15,7 @@
 #include "core/IDispatcher.hpp"
 #include "core/Object.hpp"
 #include "core/Point.hpp"
+#include "core/Value.hpp"
 
 class Bubble : public Object {
 public:
@@ -69,6 +70,9 @@ public:
 
 private:
     void announce(std::string_view name);
+    // The payload of a burst or drop event ({"burstIndex": i}, sent by this
+    // bubble), kept for the next one: a burst sends a hundred in one frame.
+    EDataRef indexEvent(int indexInGroup);
     void matchFrom(std::vector<Bubble*>& matching, std::vector<Bubble*>& checked, std::uint32_t walk);
 
     Tavolin::Core::Events::IDispatcher* _game;
@@ -86,4 +90,5 @@ private:
     // checked list in one compare, where a search of the list made a burst
     // of a hundred bubbles quadratic.
     std::uint32_t _checkedInWalk = 0;
+    EDataRef _indexEvent;
 };

@@ -250,7 +250,7 @@ void GameView::fire() {
 
 upcomingBubble* GameView::bubbleGraphic(const Bubble& bubble) const {
     const auto it = _bubbleVOs.find(bubble.objectId());
-    return it == _bubbleVOs.end() ? nullptr : it->second.get();
+    return it == _bubbleVOs.end() ? nullptr : it->second.vo.get();
 }
 
 void GameView::place(upcomingBubble& vo, const Point& fieldPos) {
@@ -270,7 +270,7 @@ upcomingBubble* GameView::createBubbleUpcoming(Bubble& bubble) {
     vo->SetSourceHeight(2 * bubble.radius() * w);
     place(*vo, bubble.pos());
     insertBubbleGraphic(*vo, bubble);
-    _bubbleVOs[bubble.objectId()] = vo;
+    _bubbleVOs[bubble.objectId()] = BubbleGraphic{vo, nullptr, nullptr, {}};
     return vo;
 }
 
@@ -335,11 +335,37 @@ void GameView::scheduleBurst(Bubble& bubble, upcomingBubble& vo, const DynamicOb
     }
     const Value* index = data ? data->Find("burstIndex") : nullptr;
     const int burstIndex = index && index->isNumber() ? index->asInt() : 0;
-    auto closure = makeRecord(
-        {{"target", Value(&game->pageObject().node())},
-         {"callbackType", "TimeOutBurst"},
-         {"callbackPara", makeTable({{"bubble", Value(&bubble)}, {"vo", Value(&vo)}, {"burstIndex", burstIndex}})}});
+    Engine::Node& target = game->pageObject().node();
+    const auto it = _bubbleVOs.find(bubble.objectId());
+    DynamicObjectRef closure;
+    if (it != _bubbleVOs.end() && it->second.vo.get() == &vo) {
+        closure = burstCall(it->second, bubble, vo, target, burstIndex);
+    } else {
+        closure = makeRecord(
+            {{"target", Value(&target)},
+             {"callbackType", "TimeOutBurst"},
+             {"callbackPara", makeTable({{"bubble", Value(&bubble)}, {"vo", Value(&vo)}, {"burstIndex", burstIndex}})}});
+    }
     scheduler->call(closure, initial + each * static_cast<float>(burstIndex));
+}
+
+DynamicObjectRef GameView::burstCall(BubbleGraphic& g, Bubble& bubble, upcomingBubble& vo, Engine::Node& target,
+                                     int burstIndex) {
+    // Only this entry holds the kept call and only the call its table, so
+    // no pending call and no handler sees the index change; the bubble and
+    // the graphic are the entry's own. Anything else gets a new call.
+    const bool free = g.burstCall && g.burstCall.use_count() == 1 && g.burstPara && g.burstPara.use_count() == 2 &&
+                      g.burstTarget == target.objectId();
+    if (free) {
+        if (Value* index = g.burstPara->findInPlace("burstIndex")) {
+            *index = Value(burstIndex);
+            return g.burstCall;
+        }
+    }
+    g.burstPara = makeTable({{"bubble", Value(&bubble)}, {"vo", Value(&vo)}, {"burstIndex", burstIndex}});
+    g.burstCall = makeRecord({{"target", Value(&target)}, {"callbackType", "TimeOutBurst"}, {"callbackPara", g.burstPara}});
+    g.burstTarget = target.objectId();
+    return g.burstCall;
 }
 
 void GameView::touch(Bubble& bubble, upcomingBubble& vo, const DynamicObjectRef& data) {
@@ -436,8 +462,8 @@ void GameView::onUpcomingBubblesUpdated(Event& e) {
 void GameView::removeAllBubbles() {
     auto graphics = std::move(_bubbleVOs);
     _bubbleVOs.clear();
-    for (auto& [id, h] : graphics) {
-        if (upcomingBubble* vo = h.get()) vo->Dispose();
+    for (auto& [id, g] : graphics) {
+        if (upcomingBubble* vo = g.vo.get()) vo->Dispose();
     }
 }
 

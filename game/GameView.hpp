@@ -145,7 +145,19 @@ private:
     IGamePage* _viewObject;
     Handle<Tavolin::Core::Display::DisplayObjectContainer> _pageObject;
     Handle<GameLogic> _gameLogic;
-    std::unordered_map<ObjectId, Handle<upcomingBubble>, IdHash> _bubbleVOs;
+    // A bubble's graphic, and the delayed call of its last burst: filled
+    // again for its next burst once nothing holds it any more (a burst
+    // books a hundred calls in one frame).
+    struct BubbleGraphic {
+        Handle<upcomingBubble> vo;
+        DynamicObjectRef burstCall;
+        HashtableRef burstPara;  // the call's "callbackPara"
+        ObjectId burstTarget;    // the call's "target"
+    };
+    // The delayed call that bursts the bubble's graphic at burstIndex.
+    DynamicObjectRef burstCall(BubbleGraphic& g, Bubble& bubble, upcomingBubble& vo, Engine::Node& target,
+                               int burstIndex);
+    std::unordered_map<ObjectId, BubbleGraphic, IdHash> _bubbleVOs;
     bool _handlersOn = false;
     bool _disposed = false;
     std::unique_ptr<AimGuideView> _aimGuide;

@@ -105,7 +105,8 @@ void shapeScaleTo(DisplayObject&, Hashtable& a) {
 
 }  // namespace
 
-std::string uTween::GenerateID() { return Engine::newUuid(); }
+// Distinct ids, not secret ones: a launch must not cost a system call.
+std::string uTween::GenerateID() { return Engine::distinctUuid(); }
 
 // --- table forms -------------------------------------------------------------
 

@@ -53,6 +53,31 @@ std::string newUuid() {
     return uuidFromBytes(b);
 }
 
+std::string distinctUuid() {
+    // splitmix64: every state gives a different output and the state never
+    // repeats within 2^64 steps, so a thread's ids never repeat; the seeds
+    // of different threads are the kernel's, so theirs do not meet.
+    thread_local std::uint64_t state = [] {
+        std::array<std::uint8_t, 8> seed{};
+        secureRandomBytes(seed);
+        std::uint64_t s = 0;
+        for (std::uint8_t byte : seed) s = s << 8 | byte;
+        return s;
+    }();
+    const auto next = [] {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    std::array<std::uint8_t, 16> b{};
+    for (std::size_t half = 0; half < 2; ++half) {
+        const std::uint64_t v = next();
+        for (std::size_t i = 0; i < 8; ++i) b[half * 8 + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+    return uuidFromBytes(b);
+}
+
 std::string uuidFromBytes(std::array<std::uint8_t, 16> b) {
     b[6] = static_cast<std::uint8_t>((b[6] & 0x0f) | 0x40);  // version 4
     b[8] = static_cast<std::uint8_t>((b[8] & 0x3f) | 0x80);  // RFC 4122 variant

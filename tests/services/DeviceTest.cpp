@@ -76,6 +76,13 @@ TEST(Uuid, RandomUuidsAreVersion4AndDistinct) {
         seen.insert(u);
     }
     EXPECT_EQ(seen.size(), 2000u);
+    // The generator's ids (tweens') share the form and never meet these.
+    for (int i = 0; i < 2000; ++i) {
+        const std::string u = Engine::distinctUuid();
+        ASSERT_TRUE(isV4(u)) << u;
+        seen.insert(u);
+    }
+    EXPECT_EQ(seen.size(), 4000u);
 
     // The seeded device repeats itself, and still makes well-formed ids.
     ManualDevice a(7), b(7), c(8);
