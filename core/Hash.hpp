@@ -16,4 +16,13 @@ constexpr std::int32_t hashName(std::string_view name) noexcept {
     return static_cast<std::int32_t>(h);
 }
 
+// An event name with its id worked out when the program is built: for the
+// events sent many times a frame under a fixed name, so that each sending
+// does not hash the name again.
+struct EventName {
+    consteval EventName(std::string_view n) : name(n), id(hashName(n)) {}  // NOLINT: implicit on purpose
+    std::string_view name;
+    std::int32_t id;
+};
+
 }  // namespace Tavolin::Core::Events

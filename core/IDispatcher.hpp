@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/EventHandler.hpp"
+#include "core/Hash.hpp"
 #include "core/Value.hpp"
 
 namespace Tavolin::Core::Events {
@@ -28,6 +29,10 @@ public:
     virtual void dispatch(std::string_view eventName) = 0;
     virtual void dispatch(std::string_view eventName, const Value& data) = 0;
     virtual void clearEvents() = 0;
+    // A dispatch whose id the caller already has (dispatch(name) hashes the
+    // name first); the name still goes with it, for traces.
+    virtual void dispatch(int eventID, const Value& data, std::string_view eventName) = 0;
+    void dispatch(EventName event, const Value& data) { dispatch(event.id, data, event.name); }
 };
 
 }  // namespace Tavolin::Core::Events

@@ -42,7 +42,8 @@ public:
     void dispatch(int eventID, const Value& data) override { dispatch(eventID, data, {}); }
     void dispatch(std::string_view eventName) override;
     void dispatch(std::string_view eventName, const Value& data) override;
-    void dispatch(int eventID, const Value& data, std::string_view eventName);
+    void dispatch(int eventID, const Value& data, std::string_view eventName) override;
+    using IDispatcher::dispatch;
 
     void clearEvents() override;
     // Makes the entries of an event now, so that its first listener, added

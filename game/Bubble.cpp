@@ -9,6 +9,8 @@
 #include "core/EData.hpp"
 #include "game/BubbleMessage.hpp"
 
+using Tavolin::Core::Events::EventName;
+
 namespace {
 
 bool contains(const std::vector<Bubble*>& list, const Bubble* b) {
@@ -50,7 +52,7 @@ Scratch gMatching, gChecked, gTouched;  // the game runs on one thread
 Bubble::Bubble(Tavolin::Core::Events::IDispatcher& game, float radius, bool freeFloat)
     : _game(&game), _radius(radius), _freeFloat(freeFloat) {}
 
-void Bubble::announce(std::string_view name) { _game->dispatch(name, Value(this)); }
+void Bubble::announce(Tavolin::Core::Events::EventName name) { _game->dispatch(name, Value(this)); }
 
 void Bubble::pos(const Point& value) {
     if (value.equals(_pos)) return;
@@ -115,7 +117,7 @@ void Bubble::iterateMovement(float delta) {
 int Bubble::snap(const Point& from, const Point& to) {
     _pos = to;
     auto data = makeRecord({{"from", makePoint(from)}, {"to", makePoint(to)}});
-    _game->dispatch(BubbleMessage::NOTIFY_BUBBLE_SNAPPED, Value(makeEData(std::move(data), this)));
+    _game->dispatch(EventName(BubbleMessage::NOTIFY_BUBBLE_SNAPPED), Value(makeEData(std::move(data), this)));
 
     ScratchList list(gMatching);
     std::vector<Bubble*>& matching = list.get();
@@ -168,7 +170,7 @@ void Bubble::touchNeighbors(const Point& origin, const PointRef& dir, int recurs
         d.normalize();
         const float amount = (1 - d.dotProduct(*dir)) * 0.5f;
         auto data = makeRecord({{"dir", dir}, {"amount", amount}, {"distance", recursionLevel}});
-        _game->dispatch(BubbleMessage::NOTIFY_BUBBLE_TOUCHED, Value(makeEData(std::move(data), n)));
+        _game->dispatch(EventName(BubbleMessage::NOTIFY_BUBBLE_TOUCHED), Value(makeEData(std::move(data), n)));
         touched->push_back(n);
     }
     if (recursionLevel >= MAX_RECURSIONS) return;
@@ -178,12 +180,12 @@ void Bubble::touchNeighbors(const Point& origin, const PointRef& dir, int recurs
 }
 
 void Bubble::burst(int indexInGroup) {
-    _game->dispatch(BubbleMessage::NOTIFY_BUBBLE_BURSTED, Value(indexEvent(indexInGroup)));
+    _game->dispatch(EventName(BubbleMessage::NOTIFY_BUBBLE_BURSTED), Value(indexEvent(indexInGroup)));
     disable();
 }
 
 void Bubble::drop(int indexInGroup) {
-    _game->dispatch(BubbleMessage::NOTIFY_BUBBLE_DROPPED, Value(indexEvent(indexInGroup)));
+    _game->dispatch(EventName(BubbleMessage::NOTIFY_BUBBLE_DROPPED), Value(indexEvent(indexInGroup)));
     disable();
 }
 

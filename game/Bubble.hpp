@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Hash.hpp"
 #include "core/IDispatcher.hpp"
 #include "core/Object.hpp"
 #include "core/Point.hpp"
@@ -69,7 +70,7 @@ public:
     void Dispose() { _neighbors = {}; }
 
 private:
-    void announce(std::string_view name);
+    void announce(Tavolin::Core::Events::EventName name);
     // The payload of a burst or drop event ({"burstIndex": i}, sent by this
     // bubble), kept for the next one: a burst sends a hundred in one frame.
     EDataRef indexEvent(int indexInGroup);

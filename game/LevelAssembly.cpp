@@ -11,6 +11,7 @@
 #include "effects/SoundManage.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Trace.hpp"
 #include "game/BottomRow.hpp"
 #include "game/Bubble.hpp"
 #include "game/EventTrace.hpp"
@@ -190,7 +191,10 @@ void LevelAssembly::releaseLevel() {
 DisplayObject* LevelAssembly::Channel::frameControlObject() const { return level_->frameControl.get(); }
 
 void LevelAssembly::Channel::onDispatch(int, std::string_view eventName, const Value& data) {
-    EventTrace::toTrace(level_->_page->pageObject().node().scene(), level_->logic(), eventName, data);
+    // Every event passes here: the trace is asked first, the page only then.
+    const Engine::Scene& scene = pageNode().scene();
+    if (!Engine::Trace::of(scene)) return;
+    EventTrace::toTrace(scene, level_->logic(), eventName, data);
 }
 
 void LevelAssembly::Channel::stopMoveTweens() {

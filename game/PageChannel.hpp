@@ -21,6 +21,7 @@ public:
     double engineTime() const override;
 
 protected:
+    const Engine::Node& pageNode() const { return *page_; }
     // The page's frame-control object, or null.
     virtual Tavolin::Core::Display::DisplayObject* frameControlObject() const = 0;
 
