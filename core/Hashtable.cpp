@@ -40,12 +40,20 @@ void Hashtable::Clear() {
 }
 
 void Hashtable::Set(std::string_view k, Value value) {
-    for (Entry& e : entries_) {
-        if (sameText(e.first, k)) {
-            e.second = std::move(value);
-            return;
-        }
+    if (Value* v = findInPlace(k)) {
+        *v = std::move(value);
+        return;
     }
+    append(k, std::move(value));
+}
+
+bool Hashtable::Insert(std::string_view k, Value value) {
+    if (findInPlace(k)) return false;
+    append(k, std::move(value));
+    return true;
+}
+
+void Hashtable::append(std::string_view k, Value&& value) {
     if (entries_.capacity() == 0) {
         entries_ = Stash::takeAtLeast(kUsualKeys);
         if (entries_.capacity() == 0) entries_.reserve(kUsualKeys);  // one allocation for the usual few keys

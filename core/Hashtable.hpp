@@ -41,6 +41,9 @@ public:
     ~Hashtable() { recycle(); }
 
     void Set(std::string_view key, Value value);
+    // Adds the key when it is absent (true); a key already present keeps
+    // its value (false). One search where ContainsKey and Set make two.
+    bool Insert(std::string_view key, Value value);
     // The value under key, or null when absent.
     const Value* Find(std::string_view key) const;
     // The value under key, to change in place (null when absent).
@@ -56,6 +59,7 @@ public:
 private:
     using Stash = Recycler::Stash<std::vector<Entry>>;
     void recycle() noexcept;
+    void append(std::string_view key, Value&& value);  // key known absent
 
     std::vector<Entry> entries_;
 };

@@ -1,5 +1,6 @@
 #include "engine/objecttween/TweenArgs.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -96,13 +97,16 @@ HashtableRef Normalised(const Hashtable& args) {
     // One scratch key for every call: a long key would allocate each time.
     static thread_local std::string k;
     for (const auto& [key, value] : args.entries()) {
-        k.assign(key);
-        for (char& c : k) c = lower(c);
-        if (out->ContainsKey(k)) {
-            Log::warning("uTween: argument \"" + key + "\" repeats a key that differs only in case; the first is kept");
-            continue;
+        // Keys are nearly always written in lower case already.
+        std::string_view lowered = key;
+        if (std::any_of(key.begin(), key.end(), [](char c) { return lower(c) != c; })) {
+            k.assign(key);
+            for (char& c : k) c = lower(c);
+            lowered = k;
         }
-        out->Set(k, asFloatValue(value));
+        if (!out->Insert(lowered, asFloatValue(value))) {
+            Log::warning("uTween: argument \"" + key + "\" repeats a key that differs only in case; the first is kept");
+        }
     }
     return out;
 }

@@ -82,15 +82,15 @@ std::string uuidFromBytes(std::array<std::uint8_t, 16> b) {
     b[6] = static_cast<std::uint8_t>((b[6] & 0x0f) | 0x40);  // version 4
     b[8] = static_cast<std::uint8_t>((b[8] & 0x3f) | 0x80);  // RFC 4122 variant
     static constexpr char kHex[] = "0123456789abcdef";
-    // Recycled storage: a tween's id is one of these, made at every launch.
-    std::string text = Recycler::LongStrings::takeAtLeast(36);
-    text.reserve(36);
+    std::array<char, 36> out{};
+    std::size_t at = 0;
     for (std::size_t i = 0; i < b.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
-        text.push_back(kHex[b[i] >> 4]);
-        text.push_back(kHex[b[i] & 0x0f]);
+        if (i == 4 || i == 6 || i == 8 || i == 10) out[at++] = '-';
+        out[at++] = kHex[b[i] >> 4];
+        out[at++] = kHex[b[i] & 0x0f];
     }
-    return text;
+    // Recycled storage: a tween's id is one of these, made at every launch.
+    return Recycler::recycledString(std::string_view(out.data(), out.size()));
 }
 
 bool isUuidText(std::string_view text) {
