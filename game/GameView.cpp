@@ -282,8 +282,11 @@ void GameView::updateBubble(Bubble& bubble, std::string_view message, const Dyna
     GameLogic* logic = _gameLogic.get();
     if (!logic || logic->gameStatus() != GameLogic::GAME_STATUS_STARTED || !page()) return;
 
-    upcomingBubble* vo = bubbleGraphic(bubble);
+    const auto found = _bubbleVOs.find(bubble.objectId());
+    BubbleGraphic* entry = found == _bubbleVOs.end() ? nullptr : &found->second;
+    upcomingBubble* vo = entry ? entry->vo.get() : nullptr;
     if (!vo) {
+        entry = nullptr;  // making the graphic changes the entries
         vo = createBubbleUpcoming(bubble);
         if (!vo) return;
     } else if (message == BubbleMessage::NOTIFY_BUBBLE_DISABLED) {
@@ -299,9 +302,9 @@ void GameView::updateBubble(Bubble& bubble, std::string_view message, const Dyna
     } else if (message == BubbleMessage::NOTIFY_BUBBLE_POSITION_UPDATED) {
         place(*vo, bubble.pos());
     } else if (message == BubbleMessage::NOTIFY_BUBBLE_BURSTED) {
-        scheduleBurst(bubble, *vo, data, BUBBLE_BURST_INITIAL_DELAY, BUBBLE_BURST_PER_BUBBLE_DELAY);
+        scheduleBurst(bubble, *vo, entry, data, BUBBLE_BURST_INITIAL_DELAY, BUBBLE_BURST_PER_BUBBLE_DELAY);
     } else if (message == BubbleMessage::NOTIFY_BUBBLE_DROPPED) {
-        scheduleBurst(bubble, *vo, data, BUBBLE_DROP_INITIAL_DELAY, BUBBLE_DROP_PER_BUBBLE_DELAY);
+        scheduleBurst(bubble, *vo, entry, data, BUBBLE_DROP_INITIAL_DELAY, BUBBLE_DROP_PER_BUBBLE_DELAY);
     } else if (message == BubbleMessage::NOTIFY_BUBBLE_TOUCHED) {
         touch(bubble, *vo, data);
     } else if (message == BubbleMessage::NOTIFY_BUBBLE_SHOT) {
@@ -325,8 +328,8 @@ void GameView::updateBubble(Bubble& bubble, std::string_view message, const Dyna
     // "bubble_disenabled": the graphic stays until its burst animation.
 }
 
-void GameView::scheduleBurst(Bubble& bubble, upcomingBubble& vo, const DynamicObjectRef& data, float initial,
-                             float each) {
+void GameView::scheduleBurst(Bubble& bubble, upcomingBubble& vo, BubbleGraphic* entry, const DynamicObjectRef& data,
+                             float initial, float each) {
     IGamePage* game = page();
     Timeout* scheduler = game ? game->timeoutObject() : nullptr;
     if (!scheduler) {
@@ -336,10 +339,13 @@ void GameView::scheduleBurst(Bubble& bubble, upcomingBubble& vo, const DynamicOb
     const Value* index = data ? data->Find("burstIndex") : nullptr;
     const int burstIndex = index && index->isNumber() ? index->asInt() : 0;
     Engine::Node& target = game->pageObject().node();
-    const auto it = _bubbleVOs.find(bubble.objectId());
+    if (!entry) {
+        const auto it = _bubbleVOs.find(bubble.objectId());
+        entry = it == _bubbleVOs.end() ? nullptr : &it->second;
+    }
     DynamicObjectRef closure;
-    if (it != _bubbleVOs.end() && it->second.vo.get() == &vo) {
-        closure = burstCall(it->second, bubble, vo, target, burstIndex);
+    if (entry && entry->vo.get() == &vo) {
+        closure = burstCall(*entry, bubble, vo, target, burstIndex);
     } else {
         closure = makeRecord(
             {{"target", Value(&target)},

@@ -129,7 +129,10 @@ private:
     void playSound(int id);
     void fromEData(Tavolin::Core::Events::Event& e, std::string_view message);
     void fromBubble(Tavolin::Core::Events::Event& e, std::string_view message);
-    void scheduleBurst(Bubble& bubble, upcomingBubble& vo, const DynamicObjectRef& data, float initial, float each);
+    struct BubbleGraphic;
+    // entry: the bubble's entry of the graphics when the caller has it.
+    void scheduleBurst(Bubble& bubble, upcomingBubble& vo, BubbleGraphic* entry, const DynamicObjectRef& data,
+                       float initial, float each);
     void touch(Bubble& bubble, upcomingBubble& vo, const DynamicObjectRef& data);
     void place(upcomingBubble& vo, const Tavolin::Core::Utils::Point& fieldPos);
     bool pressOnPreview() const;
