@@ -135,6 +135,29 @@ TEST_F(GameViewTest, ARefilledSlotIsNotBurstByAnOldStep) {
     EXPECT_EQ(ballTexture(*graphic(b)), "color_2");
 }
 
+TEST_F(GameViewTest, ABubbleBurstAgainWhileItsStepWaitsKeepsBothSteps) {
+    // A bubble's burst call is used again only once it has run: a second
+    // burst while the first waits must not change the first one's index.
+    start();
+    layout({"1........."});
+    Bubble& b = logic().bubbleAt(0, 0);
+    b.burst(3);  // due after 0.31 s
+    b.enable("color_1", b.pos());
+    b.burst(1);  // due after 0.11 s, while the first still waits
+    seconds(0.5);
+    const auto& steps = page().burstSteps();
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].burstIndex, 1);
+    EXPECT_EQ(steps[1].burstIndex, 3);
+    // Both have run: the next burst takes the kept call, with its own index.
+    b.enable("color_1", b.pos());
+    b.burst(2);
+    seconds(0.5);
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[2].burstIndex, 2);
+    EXPECT_FALSE(steps[2].skipped);
+}
+
 struct AimCase {
     float dx, dy;
     float angle;
