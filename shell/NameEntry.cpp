@@ -89,14 +89,8 @@ ImageText* NameEntry::addText(DisplayObjectContainer* holder, std::string_view f
         Log::warning("NameEntry: no stage or no holder for the text \"" + std::string(text) + "\"");
         return nullptr;
     }
-    Engine::Node* n = stage->GetInstantiateObject("Font");
-    ImageText* t = n ? n->behaviour<ImageText>() : nullptr;
-    if (!t) {
-        Log::error("NameEntry: the stage's \"Font\" template gives no bitmap text");
-        if (n) node().scene().destroy(*n);
-        return nullptr;
-    }
-    holder->addChild(t, true);
+    ImageText* t = stage->addFontText(*holder, kOwner);
+    if (!t) return nullptr;
     t->Init(font, text, &para);
     return t;
 }

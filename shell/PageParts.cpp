@@ -38,14 +38,8 @@ ImageText* addLabel(PageInterface& page, DisplayObjectContainer* holder, std::st
         Log::error("Page label \"" + std::string(text) + "\": no stage or no holder");
         return nullptr;
     }
-    Engine::Node* n = stage->GetInstantiateObject("Font");
-    ImageText* label = n ? n->behaviour<ImageText>() : nullptr;
-    if (!label) {
-        Log::error("Page label \"" + std::string(text) + "\": the \"Font\" template gives no bitmap text");
-        if (n) page.node().scene().destroy(*n);
-        return nullptr;
-    }
-    holder->addChild(label, true);
+    ImageText* label = stage->addFontText(*holder, "Page label \"" + std::string(text) + "\"");
+    if (!label) return nullptr;
     if (rows == Rows::BetweenWords) {
         label->InitWords(font, text, &para);
     } else {

@@ -11,6 +11,7 @@
 #include "data/GameData.hpp"
 #include "data/publicMethods.hpp"
 #include "display/CoordinateSystem.hpp"
+#include "display/ImageText.hpp"
 #include "display/ParaReader.hpp"
 #include "display/ScreenAdaptation.hpp"
 #include "display/SimpleButton.hpp"
@@ -197,6 +198,18 @@ Engine::Node* Stage::GetInstantiateObject(std::string_view Type) {
     if (Type == "Graphics") link = &Graphics_link;
     if (!link) return nullptr;
     return node().scene().instantiate(*link);
+}
+
+Tavolin::Core::Fonts::ImageText* Stage::addFontText(DisplayObjectContainer& holder, std::string_view who) {
+    Engine::Node* n = GetInstantiateObject("Font");
+    auto* text = n ? n->behaviour<Tavolin::Core::Fonts::ImageText>() : nullptr;
+    if (!text) {
+        Log::error(std::string(who) + ": the stage's \"Font\" template gives no bitmap text");
+        if (n) node().scene().destroy(*n);
+        return nullptr;
+    }
+    holder.addChild(text, true);
+    return text;
 }
 
 void Stage::Trace(std::string_view msg, bool debugPrint) {

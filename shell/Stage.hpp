@@ -45,6 +45,9 @@ class AndroidInterface;
 namespace Tavolin::Core::Events {
 class Event;
 }
+namespace Tavolin::Core::Fonts {
+class ImageText;
+}
 namespace Tavolin::Core::Utils {
 class Timer;
 }
@@ -88,6 +91,11 @@ public:
     // A new copy of "Object", "Font", "Tip", "PopAd" or "Graphics"; null for
     // any other name.
     Engine::Node* GetInstantiateObject(std::string_view Type);
+    // A new bitmap text from the "Font" template, added to holder, for the
+    // caller to Init; null, with a log line naming who asked, when the
+    // template gives none.
+    Tavolin::Core::Fonts::ImageText* addFontText(Tavolin::Core::Display::DisplayObjectContainer& holder,
+                                                 std::string_view who);
     void CheckServiceData();
     void UpdateTavoOnlineComplete(Tavolin::Core::Events::Event& C_data);
     // Banner advert set-up hook: nothing to set up on this platform.

@@ -52,17 +52,15 @@ void Tip::Init(std::string_view fontName, std::string_view txtstr, const Hashtab
         DimissTime = &timer;
     }
 
-    Engine::Node* n = stage ? stage->GetInstantiateObject("Font") : nullptr;
-    ImageText* text = n ? n->behaviour<ImageText>() : nullptr;
+    DisplayObjectContainer* holder = Text.get();
+    ImageText* text = stage && holder ? stage->addFontText(*holder, "Tip") : nullptr;
     float w = 0;
-    if (text && Text) {
-        Text->addChild(text, true);
+    if (text) {
         text->Init(fontName, txtstr, Para);
         textObject = text;
         w = text->FontWidth();
     } else {
         Log::error("Tip: no stage \"Font\" template or no text holder; the toast shows no text");
-        if (n) node().scene().destroy(*n);
     }
 
     if (DisplayObject* c = centerObj.get(); c && center_width > 0) c->scaleX(w / center_width);

@@ -314,14 +314,8 @@ ImageText* WindowsBase::AddCaption(DisplayObjectContainer* holder, std::string_v
         Log::warning("WindowsBase: no stage or no holder for the caption \"" + std::string(caption) + "\"");
         return nullptr;
     }
-    Engine::Node* n = stage->GetInstantiateObject("Font");
-    ImageText* text = n ? n->behaviour<ImageText>() : nullptr;
-    if (!text) {
-        Log::error("WindowsBase: the stage's \"Font\" template gives no bitmap text");
-        if (n) node().scene().destroy(*n);
-        return nullptr;
-    }
-    holder->addChild(text, true);
+    ImageText* text = stage->addFontText(*holder, "WindowsBase");
+    if (!text) return nullptr;
     const Hashtable para{{"offY", -14 * scale}, {"fontWidth", 16}, {"sortLayer", "win"},
                          {"sortId", 4},         {"align", ImageText::alignCenter}, {"scale", scale}};
     text->Init("font2", caption, &para);
