@@ -8,23 +8,12 @@
 #include "core/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
+#include "engine/objecttween/AsciiCase.hpp"
 
 using Tavolin::Core::Utils::Log;
 
 namespace TweenArgs {
 namespace {
-
-// ASCII only, as every key and name is: the C library's tolower depends on
-// the locale and costs a call a character, for every tween's every key.
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 Value asFloatValue(const Value& v) {
     if (v.is(Value::Kind::Int) || v.is(Value::Kind::Double)) return Value(v.asFloat());

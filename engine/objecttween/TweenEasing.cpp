@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/objecttween/AsciiCase.hpp"
+
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -170,13 +172,6 @@ constexpr std::array<Entry, TweenEasing::COUNT> kTable = {{
     {"punch", nullptr},
 }};
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    // ASCII only, as the names are (tolower would depend on the locale).
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 }  // namespace
 
 TweenEasingFunction TweenEasing::function(TweenEaseType type) {
@@ -191,7 +186,7 @@ std::string_view TweenEasing::name(TweenEaseType type) {
 
 std::optional<TweenEaseType> TweenEasing::parse(std::string_view text) {
     for (std::size_t i = 0; i < kTable.size(); ++i) {
-        if (equalsIgnoreCase(kTable[i].name, text)) return static_cast<TweenEaseType>(i);
+        if (TweenArgs::equalsIgnoreCase(kTable[i].name, text)) return static_cast<TweenEaseType>(i);
     }
     int n = -1;
     const auto res = std::from_chars(text.data(), text.data() + text.size(), n);
