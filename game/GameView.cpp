@@ -343,35 +343,31 @@ void GameView::scheduleBurst(Bubble& bubble, upcomingBubble& vo, BubbleGraphic* 
         const auto it = _bubbleVOs.find(bubble.objectId());
         entry = it == _bubbleVOs.end() ? nullptr : &it->second;
     }
-    DynamicObjectRef closure;
-    if (entry && entry->vo.get() == &vo) {
-        closure = burstCall(*entry, bubble, vo, target, burstIndex);
-    } else {
-        closure = makeRecord(
-            {{"target", Value(&target)},
-             {"callbackType", "TimeOutBurst"},
-             {"callbackPara", makeTable({{"bubble", Value(&bubble)}, {"vo", Value(&vo)}, {"burstIndex", burstIndex}})}});
-    }
-    scheduler->call(closure, initial + each * static_cast<float>(burstIndex));
+    if (entry && entry->vo.get() != &vo) entry = nullptr;  // not this graphic's entry: nothing kept
+    scheduler->call(burstCall(entry, bubble, vo, target, burstIndex), initial + each * static_cast<float>(burstIndex));
 }
 
-DynamicObjectRef GameView::burstCall(BubbleGraphic& g, Bubble& bubble, upcomingBubble& vo, Engine::Node& target,
+DynamicObjectRef GameView::burstCall(BubbleGraphic* g, Bubble& bubble, upcomingBubble& vo, Engine::Node& target,
                                      int burstIndex) {
-    // Only this entry holds the kept call and only the call its table, so
+    // Only the entry holds the kept call and only the call its table, so
     // no pending call and no handler sees the index change; the bubble and
     // the graphic are the entry's own. Anything else gets a new call.
-    const bool free = g.burstCall && g.burstCall.use_count() == 1 && g.burstPara && g.burstPara.use_count() == 2 &&
-                      g.burstTarget == target.objectId();
+    const bool free = g && g->burstCall && g->burstCall.use_count() == 1 && g->burstPara &&
+                      g->burstPara.use_count() == 2 && g->burstTarget == target.objectId();
     if (free) {
-        if (Value* index = g.burstPara->findInPlace("burstIndex")) {
+        if (Value* index = g->burstPara->findInPlace("burstIndex")) {
             *index = Value(burstIndex);
-            return g.burstCall;
+            return g->burstCall;
         }
     }
-    g.burstPara = makeTable({{"bubble", Value(&bubble)}, {"vo", Value(&vo)}, {"burstIndex", burstIndex}});
-    g.burstCall = makeRecord({{"target", Value(&target)}, {"callbackType", "TimeOutBurst"}, {"callbackPara", g.burstPara}});
-    g.burstTarget = target.objectId();
-    return g.burstCall;
+    auto para = makeTable({{"bubble", Value(&bubble)}, {"vo", Value(&vo)}, {"burstIndex", burstIndex}});
+    auto call = makeRecord({{"target", Value(&target)}, {"callbackType", "TimeOutBurst"}, {"callbackPara", para}});
+    if (g) {
+        g->burstPara = std::move(para);
+        g->burstCall = call;
+        g->burstTarget = target.objectId();
+    }
+    return call;
 }
 
 void GameView::touch(Bubble& bubble, upcomingBubble& vo, const DynamicObjectRef& data) {

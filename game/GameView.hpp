@@ -157,8 +157,9 @@ private:
         HashtableRef burstPara;  // the call's "callbackPara"
         ObjectId burstTarget;    // the call's "target"
     };
-    // The delayed call that bursts the bubble's graphic at burstIndex.
-    DynamicObjectRef burstCall(BubbleGraphic& g, Bubble& bubble, upcomingBubble& vo, Engine::Node& target,
+    // The delayed call that bursts the bubble's graphic at burstIndex, kept
+    // in g when there is one.
+    DynamicObjectRef burstCall(BubbleGraphic* g, Bubble& bubble, upcomingBubble& vo, Engine::Node& target,
                                int burstIndex);
     std::unordered_map<ObjectId, BubbleGraphic, IdHash> _bubbleVOs;
     bool _handlersOn = false;
