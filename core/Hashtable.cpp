@@ -17,7 +17,7 @@ Hashtable::Hashtable(std::initializer_list<Init> entries)
         if (Value* v = findInPlace(e.first)) {
             *v = e.second;  // a key given twice: the last one holds, as with Set
         } else {
-            entries_.emplace_back(Recycler::recycledString(e.first), e.second);
+            append(e.first, Value(e.second));
         }
     }
 }
@@ -62,12 +62,7 @@ void Hashtable::append(std::string_view k, Value&& value) {
     entries_.emplace_back(Recycler::recycledString(k), std::move(value));
 }
 
-const Value* Hashtable::Find(std::string_view key) const {
-    for (const Entry& e : entries_) {
-        if (sameText(e.first, key)) return &e.second;
-    }
-    return nullptr;
-}
+const Value* Hashtable::Find(std::string_view key) const { return const_cast<Hashtable*>(this)->findInPlace(key); }
 
 Value Hashtable::Get(std::string_view key) const {
     const Value* v = Find(key);

@@ -68,6 +68,7 @@ template <class V, std::size_t Smallest = 1, std::size_t Largest = 64>
 class Stash {
 public:
     static constexpr std::size_t kKeptEach = 256;
+    static constexpr std::size_t kSmallest = Smallest;  // less is never kept
 
     // An empty one, the smallest kept (none kept: a new empty one).
     static V take() noexcept {

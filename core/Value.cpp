@@ -74,5 +74,3 @@ bool Value::identical(const Value& a, const Value& b) {
 }
 
 void Value::releaseText() noexcept { Recycler::LongStrings::give(std::move(std::get<std::string>(v_))); }
-
-void Value::copyText(const Value& other) { v_ = Recycler::recycledString(std::get<std::string>(other.v_)); }

@@ -70,7 +70,7 @@ public:
     Value& operator=(const Value& other) {
         if (this != &other) {
             giveBackText();
-            copyFrom(other);
+            v_ = copyOf(other.v_);
         }
         return *this;
     }
@@ -132,13 +132,15 @@ private:
                                  HashtableRef, PointRef, ArrayRef, EDataRef, ObjectRef>;
 
     [[noreturn]] void typeError(const char* wanted) const;
-    // Inline only the test: the recycling itself is out of line (Value.cpp),
+    // Inline only the tests: giving storage back is out of line (Value.cpp),
     // it would otherwise be copied into every place a value goes.
     static constexpr std::size_t kTextIndex = 5;  // std::string in Storage
-    // A text within the string's own buffer has no storage to give back.
-    static constexpr std::size_t kOwnBuffer = 15;
+    // A text too short for kept storage (one within the string's own
+    // buffer) has nothing to give back.
     void giveBackText() noexcept {
-        if (v_.index() == kTextIndex && std::get_if<kTextIndex>(&v_)->capacity() > kOwnBuffer) releaseText();
+        if (v_.index() == kTextIndex && std::get_if<kTextIndex>(&v_)->capacity() >= Recycler::LongStrings::kSmallest) {
+            releaseText();
+        }
     }
     static Storage copyOf(const Storage& s) {
         if (s.index() == kTextIndex) {
@@ -146,15 +148,7 @@ private:
         }
         return s;
     }
-    void copyFrom(const Value& other) {
-        if (other.v_.index() == kTextIndex) {
-            copyText(other);
-        } else {
-            v_ = other.v_;
-        }
-    }
     void releaseText() noexcept;
-    void copyText(const Value& other);
     template <class T>
     const T& ref(const char* wanted) const;
 
